@@ -1,0 +1,99 @@
+#pragma once
+
+// Base of everything the library draws: renderables and charts.
+
+#include <backend/opengl/common.hpp>
+#include <backend/opengl/context.hpp>
+#include <backend/opengl/gl.hpp>
+
+#include <string>
+
+namespace plenx {
+namespace opengl {
+
+class AbstractRenderable {
+  public:
+    AbstractRenderable() = default;
+    virtual ~AbstractRenderable() = default;
+    AbstractRenderable(const AbstractRenderable&) = delete;
+    AbstractRenderable& operator=(const AbstractRenderable&) = delete;
+
+    /// Receives the window's current colour map; only images use it.
+    virtual void setColorMapUBOParams(const GLuint buffer, const GLuint length) {
+        (void)buffer;
+        (void)length;
+    }
+
+    /// Draws into the viewport the caller has set. (x, y) and width, height
+    /// describe it in window pixels; `view` is the caller's transform and
+    /// `orient` the cell's trackball rotation.
+    virtual void render(const int windowId, const int x, const int y,
+                        const int width, const int height,
+                        const glm::mat4& view, const glm::mat4& orient) = 0;
+
+    GLuint vertices() const { return vbo.get(); }
+    /// Asking for the colour buffer switches per-vertex colours on for good.
+    GLuint colors() {
+        perVertexColors = true;
+        return cbo.get();
+    }
+    /// Asking for the alpha buffer switches per-vertex alphas on for good.
+    GLuint alphas() {
+        perVertexAlphas = true;
+        return abo.get();
+    }
+    size_t verticesSize() const { return vboSize; }
+    size_t colorsSize() const { return cboSize; }
+    size_t alphasSize() const { return aboSize; }
+
+    void setColor(const float r, const float g, const float b, const float a) {
+        color[0] = clampTo01(r);
+        color[1] = clampTo01(g);
+        color[2] = clampTo01(b);
+        color[3] = clampTo01(a);
+    }
+    void setLegend(const char* text) { legend = text ? text : ""; }
+    void setLimits(const float xmin, const float xmax, const float ymin,
+                   const float ymax, const float zmin, const float zmax) {
+        limits[0] = xmin;
+        limits[1] = xmax;
+        limits[2] = ymin;
+        limits[3] = ymax;
+        limits[4] = zmin;
+        limits[5] = zmax;
+    }
+
+    const float* getColor() const { return color; }
+    const float* getLimits() const { return limits; }
+    const std::string& getLegend() const { return legend; }
+    bool usesPerVertexColors() const { return perVertexColors; }
+    bool usesPerVertexAlphas() const { return perVertexAlphas; }
+
+  protected:
+    /// Blending of a renderable that blends: on before its draw...
+    static void beginBlending() {
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    /// ...and off after it.
+    static void endBlending() {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+
+    GLBuffer vbo;
+    GLBuffer cbo;
+    GLBuffer abo;
+    size_t vboSize = 0;
+    size_t cboSize = 0;
+    size_t aboSize = 0;
+    float color[4] = {0.f, 0.f, 0.f, 0.f};
+    float limits[6] = {0.f, 0.f, 0.f, 0.f, 0.f, 0.f};
+    std::string legend;
+    bool perVertexColors = false;
+    bool perVertexAlphas = false;
+};
+
+}  // namespace opengl
+}  // namespace plenx

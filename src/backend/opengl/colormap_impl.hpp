@@ -1,0 +1,31 @@
+#pragma once
+
+// The eleven built-in colour maps as uniform buffers of RGBA float entries.
+
+#include <backend/opengl/gl.hpp>
+
+#include <plenx.h>
+
+namespace plenx {
+namespace opengl {
+
+class colormap_impl {
+  public:
+    /// Uploads every map into the current context.
+    colormap_impl();
+    ~colormap_impl();
+    colormap_impl(const colormap_impl&) = delete;
+    colormap_impl& operator=(const colormap_impl&) = delete;
+
+    /// Uniform buffer and entry count of a map; values outside 1 to 10
+    /// select the default map.
+    GLuint cmapUniformBufferId(pn_color_map cmap) const;
+    GLuint cmapLength(pn_color_map cmap) const;
+
+  private:
+    GLuint cmapBuffers[11] = {};
+    GLuint cmapLengths[11] = {};
+};
+
+}  // namespace opengl
+}  // namespace plenx

@@ -1,0 +1,278 @@
+#include <backend/opengl/common.hpp>
+
+#include <backend/err_common.hpp>
+
+#include <cmath>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+namespace plenx {
+namespace opengl {
+
+const glm::mat4 IDENTITY(1.0f);
+
+GLenum dtype2gl(const plenx::dtype val) {
+    switch (static_cast<unsigned>(val)) {
+        case PN_CHAR: return GL_BYTE;
+        case PN_UNSIGNED_CHAR: return GL_UNSIGNED_BYTE;
+        case PN_INT: return GL_INT;
+        case PN_UNSIGNED_INT: return GL_UNSIGNED_INT;
+        case PN_FLOAT: return GL_FLOAT;
+        case PN_SHORT: return GL_SHORT;
+        case PN_UNSIGNED_SHORT: return GL_UNSIGNED_SHORT;
+        default: return GL_FLOAT;
+    }
+}
+
+GLenum ctype2gl(const pn_channel_format val) {
+    switch (val) {
+        case PN_RED: return GL_RED;
+        case PN_RG: return GL_RG;
+        case PN_RGB: return GL_RGB;
+        case PN_BGR: return GL_BGR;
+        case PN_RGBA: return GL_RGBA;
+        case PN_BGRA: return GL_BGRA;
+        default: return GL_RGBA;
+    }
+}
+
+GLenum ictype2gl(const pn_channel_format val) {
+    switch (val) {
+        case PN_RED: return GL_RED;
+        case PN_RG: return GL_RG;
+        case PN_RGB:
+        case PN_BGR: return GL_RGB;
+        default: return GL_RGBA;
+    }
+}
+
+size_t bytesPerComponent(GLenum glType) {
+    if (glType == GL_BYTE || glType == GL_UNSIGNED_BYTE) return 1;
+    if (glType == GL_SHORT || glType == GL_UNSIGNED_SHORT) return 2;
+    return 4;
+}
+
+float clampTo01(const float a) {
+    if (a < 0.0f) return 0.0f;
+    if (a > 1.0f) return 1.0f;
+    return a;
+}
+
+std::string toString(const float value, const int precision) {
+    std::ostringstream ss;
+    ss << std::fixed << std::setprecision(precision)
+       << static_cast<double>(value);
+    return ss.str();
+}
+
+namespace {
+
+// Writes the info log of a shader or program to standard error.
+void printInfoLog(GLuint id, bool isProgram) {
+    GLint length = 0;
+    if (isProgram)
+        glGetProgramiv(id, GL_INFO_LOG_LENGTH, &length);
+    else
+        glGetShaderiv(id, GL_INFO_LOG_LENGTH, &length);
+    if (length < 2) return;
+    std::vector<char> log(static_cast<size_t>(length) + 1, '\0');
+    if (isProgram)
+        glGetProgramInfoLog(id, length, nullptr, log.data());
+    else
+        glGetShaderInfoLog(id, length, nullptr, log.data());
+    std::cerr << "InfoLog:" << std::endl << log.data() << std::endl;
+}
+
+void deleteShaders(const Shaders& shaders) {
+    if (shaders.vertex) glDeleteShader(shaders.vertex);
+    if (shaders.fragment) glDeleteShader(shaders.fragment);
+    if (shaders.geometry) glDeleteShader(shaders.geometry);
+}
+
+// Compiles one stage; on failure reports it, deletes every shader made so far
+// and throws.
+void compileStage(GLuint shader, const char* source, const char* stageName,
+                  const Shaders& made) {
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint status = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    if (status) return;
+    std::cerr << stageName << " shader not compiled." << std::endl;
+    printInfoLog(shader, false);
+    deleteShaders(made);
+    PN_THROW("Shaders loadShaders(const char *, const char *, const char *)",
+             "OpenGL Shader Compilation Failed", PN_ERR_OPENGL);
+}
+
+}  // namespace
+
+Shaders loadShaders(const char* vertexSource, const char* fragmentSource,
+                    const char* geometrySource) {
+    requireContext();
+    Shaders shaders{0, 0, 0};
+    shaders.vertex = glCreateShader(GL_VERTEX_SHADER);
+    shaders.fragment = glCreateShader(GL_FRAGMENT_SHADER);
+    compileStage(shaders.vertex, vertexSource, "Vertex", shaders);
+    compileStage(shaders.fragment, fragmentSource, "Fragment", shaders);
+    if (geometrySource) {
+        shaders.geometry = glCreateShader(GL_GEOMETRY_SHADER);
+        compileStage(shaders.geometry, geometrySource, "Geometry", shaders);
+    }
+    return shaders;
+}
+
+void attachAndLinkProgram(GLuint program, Shaders shaders) {
+    glAttachShader(program, shaders.vertex);
+    glAttachShader(program, shaders.fragment);
+    if (shaders.geometry) glAttachShader(program, shaders.geometry);
+    glLinkProgram(program);
+    GLint status = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &status);
+    if (status) return;
+    std::cerr << "Program did not link." << std::endl;
+    printInfoLog(program, true);
+    PN_THROW("void attachAndLinkProgram(GLuint, Shaders)",
+             "OpenGL Program Compilation Failed", PN_ERR_OPENGL);
+}
+
+ShaderProgram::ShaderProgram(const char* vertexSource,
+                             const char* fragmentSource,
+                             const char* geometrySource) {
+    shaders = loadShaders(vertexSource, fragmentSource, geometrySource);
+    program = glCreateProgram();
+    try {
+        attachAndLinkProgram(program, shaders);
+    } catch (...) {
+        deleteShaders(shaders);
+        glDeleteProgram(program);
+        throw;
+    }
+    group = currentContext().group;
+}
+
+ShaderProgram::~ShaderProgram() {
+    if (shaders.vertex) releaseShared(GLKind::Shader, shaders.vertex, group);
+    if (shaders.fragment)
+        releaseShared(GLKind::Shader, shaders.fragment, group);
+    if (shaders.geometry)
+        releaseShared(GLKind::Shader, shaders.geometry, group);
+    if (program) releaseShared(GLKind::Program, program, group);
+}
+
+GLint ShaderProgram::getUniformLocation(const char* name) const {
+    return glGetUniformLocation(program, name);
+}
+
+GLuint ShaderProgram::getUniformBlockIndex(const char* name) const {
+    return glGetUniformBlockIndex(program, name);
+}
+
+GLint ShaderProgram::getAttributeLocation(const char* name) const {
+    return glGetAttribLocation(program, name);
+}
+
+void ShaderProgram::bind() const { glUseProgram(program); }
+
+void ShaderProgram::unbind() const { glUseProgram(0); }
+
+glm::vec3 trackballPoint(const float pX, const float pY, const float width,
+                         const float height) {
+    const float px = static_cast<float>(2.0 * pX / width - 1.0);
+    const float py = static_cast<float>(2.0 * pY / height - 1.0);
+    const float q = px * px + py * py;
+    if (q <= 1.0f) return glm::vec3(px, -py, std::sqrt(1.0f - q));
+    const float n = 1.0f / std::sqrt(q);
+    return glm::vec3(px * n, -py * n, 0.0f);
+}
+
+glm::mat4 trackballRotation(const glm::vec3& p1, const glm::vec3& p2,
+                            const glm::mat4& view) {
+    const float cosine = glm::clamp(glm::dot(p1, p2), -1.0f, 1.0f);
+    const float angle = std::acos(cosine);
+    const glm::vec3 axis =
+        glm::inverse(glm::mat3(view)) * glm::cross(p1, p2);
+    const float length = glm::length(axis);
+    if (!(length > 1e-6f) || !std::isfinite(length) || angle == 0.0f) {
+        return glm::mat4(1.0f);
+    }
+    return glm::rotate(glm::mat4(1.0f), angle, axis / length);
+}
+
+namespace {
+
+const float quadVertices[] = {-1.f, -1.f, 1.f, -1.f, 1.f, 1.f, -1.f, 1.f};
+const float quadTexCoords[] = {0.f, 1.f, 1.f, 1.f, 1.f, 0.f, 0.f, 0.f};
+const unsigned quadIndices[] = {0, 1, 2, 0, 2, 3};
+
+// The cached objects live as long as the process; each belongs to the
+// context of its window and goes with it.
+struct ScreenQuad {
+    GLuint texCoords = 0;
+    GLuint indices = 0;
+    GLuint vao = 0;
+};
+
+std::map<int, GLuint>& quadBuffers() {
+    static std::map<int, GLuint> svboMap;
+    return svboMap;
+}
+
+std::map<int, ScreenQuad>& quadArrays() {
+    static std::map<int, ScreenQuad> svaoMap;
+    return svaoMap;
+}
+
+GLuint makeStaticBuffer(GLenum target, GLsizeiptr size, const void* data) {
+    GLuint name = 0;
+    glGenBuffers(1, &name);
+    glBindBuffer(target, name);
+    glBufferData(target, size, data, GL_STATIC_DRAW);
+    return name;
+}
+
+}  // namespace
+
+GLuint screenQuadVBO(const int windowId) {
+    auto& buffers = quadBuffers();
+    auto it = buffers.find(windowId);
+    if (it != buffers.end()) return it->second;
+    requireContext();
+    const GLuint name =
+        makeStaticBuffer(GL_ARRAY_BUFFER, sizeof(quadVertices), quadVertices);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    buffers.emplace(windowId, name);
+    return name;
+}
+
+GLuint screenQuadVAO(const int windowId) {
+    auto& arrays = quadArrays();
+    auto it = arrays.find(windowId);
+    if (it != arrays.end()) return it->second.vao;
+    requireContext();
+    ScreenQuad quad;
+    const GLuint positions = screenQuadVBO(windowId);
+    quad.texCoords = makeStaticBuffer(GL_ARRAY_BUFFER, sizeof(quadTexCoords),
+                                      quadTexCoords);
+    glGenVertexArrays(1, &quad.vao);
+    glBindVertexArray(quad.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, positions);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, quad.texCoords);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    quad.indices = makeStaticBuffer(GL_ELEMENT_ARRAY_BUFFER,
+                                    sizeof(quadIndices), quadIndices);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    arrays.emplace(windowId, quad);
+    return quad.vao;
+}
+
+}  // namespace opengl
+}  // namespace plenx

@@ -1,0 +1,96 @@
+#pragma once
+
+// Small shared pieces of the OpenGL backend: type mappings, shader programs,
+// number formatting, the trackball and the per-window screen quad.
+
+#include <backend/opengl/context.hpp>
+#include <backend/opengl/gl.hpp>
+
+#include <plenx.h>
+#include <plenx.hpp>
+
+#include <cstdint>
+#include <string>
+
+namespace plenx {
+namespace opengl {
+
+/// The 4x4 identity, view and orientation of the interfaces' render calls.
+extern const glm::mat4 IDENTITY;
+
+/// OpenGL type of an element type (GL_FLOAT for unknown values).
+GLenum dtype2gl(const plenx::dtype val);
+
+/// Pixel format of uploads and internal texture format of a channel format
+/// (GL_RGBA for unknown values).
+GLenum ctype2gl(const pn_channel_format val);
+GLenum ictype2gl(const pn_channel_format val);
+
+/// Bytes per component of an OpenGL type: 1, 2 or 4.
+size_t bytesPerComponent(GLenum glType);
+
+/// Whether a byte count can be reported by the 32-bit size getters.
+inline bool fitsIn32Bits(size_t bytes) { return bytes <= UINT32_MAX; }
+
+/// Components of a colour clamped to [0, 1]; NaN comes back unchanged.
+float clampTo01(const float a);
+
+/// Fixed-point text with `precision` decimals, as tick labels use.
+std::string toString(const float value, const int precision);
+
+/// Ids of the three shaders of a program; geometry 0 when there is none.
+struct Shaders {
+    GLuint vertex;
+    GLuint fragment;
+    GLuint geometry;
+};
+
+/// Compiles the shaders. A failure writes "<Stage> shader not compiled." and
+/// the info log to standard error, deletes what was made and throws 2001.
+Shaders loadShaders(const char* vertexSource, const char* fragmentSource,
+                    const char* geometrySource);
+
+/// Attaches and links; a failure writes "Program did not link." and the log
+/// to standard error and throws 2001.
+void attachAndLinkProgram(GLuint program, Shaders shaders);
+
+/// One linked program with its shaders, deleted in its own share group.
+class ShaderProgram {
+  public:
+    ShaderProgram(const char* vertexSource, const char* fragmentSource,
+                  const char* geometrySource = nullptr);
+    ~ShaderProgram();
+    ShaderProgram(const ShaderProgram&) = delete;
+    ShaderProgram& operator=(const ShaderProgram&) = delete;
+
+    GLuint getProgramId() const { return program; }
+    GLint getUniformLocation(const char* name) const;
+    GLuint getUniformBlockIndex(const char* name) const;
+    GLint getAttributeLocation(const char* name) const;
+    void bind() const;
+    void unbind() const;
+
+  private:
+    Shaders shaders{0, 0, 0};
+    GLuint program = 0;
+    std::weak_ptr<ShareGroup> group;
+};
+
+/// Point on the unit trackball hemisphere under (x, y) of a window of the
+/// given size; points outside the ball are pulled onto its rim.
+glm::vec3 trackballPoint(const float pX, const float pY, const float width,
+                         const float height);
+
+/// Rotation of the trackball drag from p1 to p2 (points of trackballPoint)
+/// about the axis in view space; identity when the drag turns nothing.
+glm::mat4 trackballRotation(const glm::vec3& p1, const glm::vec3& p2,
+                            const glm::mat4& view);
+
+/// Per-window screen quad: corners (-1,-1), (1,-1), (1,1), (-1,1) and the
+/// vertex array object that draws them as two indexed triangles with
+/// texture coordinates at attribute 1. Made on first request per window id.
+GLuint screenQuadVBO(const int windowId);
+GLuint screenQuadVAO(const int windowId);
+
+}  // namespace opengl
+}  // namespace plenx

@@ -1,0 +1,153 @@
+#include <backend/opengl/context.hpp>
+
+#include <atomic>
+#include <set>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace plenx {
+namespace opengl {
+
+namespace {
+
+thread_local CurrentContext tlsCurrent;
+
+struct PendingDelete {
+    GLKind kind;
+    GLuint name;
+};
+
+// Names whose deletion waits for their context, keyed by window id (vertex
+// array objects) or by share-group id (everything else).
+struct Registry {
+    std::mutex mutex;
+    std::set<int> liveWindows;
+    std::map<int, std::vector<GLuint>> vaos;
+    std::map<int, std::vector<PendingDelete>> shared;
+};
+
+Registry& registry() {
+    static Registry instance;
+    return instance;
+}
+
+void deleteNow(GLKind kind, GLuint name) {
+    switch (kind) {
+        case GLKind::Buffer: glDeleteBuffers(1, &name); break;
+        case GLKind::Texture: glDeleteTextures(1, &name); break;
+        case GLKind::Program: glDeleteProgram(name); break;
+        case GLKind::Shader: glDeleteShader(name); break;
+        case GLKind::VertexArray: glDeleteVertexArrays(1, &name); break;
+    }
+}
+
+}  // namespace
+
+ShareGroup::ShareGroup() : id([] {
+    static std::atomic<int> next{0};
+    return next++;
+}()) {}
+
+ShareGroup::~ShareGroup() {
+    // Deletions still waiting for this group go with its contexts.
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    reg.shared.erase(id);
+}
+
+const CurrentContext& currentContext() { return tlsCurrent; }
+
+void setCurrentContext(const window_impl* window, int windowId,
+                       std::shared_ptr<ShareGroup> group) {
+    tlsCurrent.window = window;
+    tlsCurrent.windowId = windowId;
+    tlsCurrent.group = std::move(group);
+
+    std::vector<GLuint> vaos;
+    std::vector<PendingDelete> shared;
+    {
+        Registry& reg = registry();
+        std::lock_guard<std::mutex> lock(reg.mutex);
+        auto v = reg.vaos.find(windowId);
+        if (v != reg.vaos.end()) {
+            vaos.swap(v->second);
+            reg.vaos.erase(v);
+        }
+        if (tlsCurrent.group) {
+            auto s = reg.shared.find(tlsCurrent.group->id);
+            if (s != reg.shared.end()) {
+                shared.swap(s->second);
+                reg.shared.erase(s);
+            }
+        }
+    }
+    for (GLuint vao : vaos) deleteNow(GLKind::VertexArray, vao);
+    for (const PendingDelete& p : shared) deleteNow(p.kind, p.name);
+}
+
+void clearCurrentContext() { tlsCurrent = CurrentContext{}; }
+
+void requireContext() {
+    if (!tlsCurrent.window) {
+        throw std::out_of_range("no OpenGL context selected on this thread");
+    }
+}
+
+void registerLiveWindow(int windowId) {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    reg.liveWindows.insert(windowId);
+}
+
+void unregisterLiveWindow(int windowId) {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    reg.liveWindows.erase(windowId);
+    reg.vaos.erase(windowId);
+}
+
+void releaseShared(GLKind kind, GLuint name,
+                   const std::weak_ptr<ShareGroup>& group) {
+    std::shared_ptr<ShareGroup> owner = group.lock();
+    if (!owner) return;  // its contexts are gone, and the name with them
+    if (tlsCurrent.window && tlsCurrent.group == owner) {
+        deleteNow(kind, name);
+        return;
+    }
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    reg.shared[owner->id].push_back({kind, name});
+}
+
+void releaseVertexArray(int windowId, GLuint name) {
+    if (tlsCurrent.window && tlsCurrent.windowId == windowId) {
+        deleteNow(GLKind::VertexArray, name);
+        return;
+    }
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    if (reg.liveWindows.count(windowId)) reg.vaos[windowId].push_back(name);
+}
+
+GLBuffer createBuffer(GLenum target, size_t size, GLenum usage,
+                      const void* data) {
+    requireContext();
+    GLuint name = 0;
+    glGenBuffers(1, &name);
+    GLBuffer buffer = GLBuffer::adopt(name);
+    glBindBuffer(target, name);
+    glBufferData(target, static_cast<GLsizeiptr>(size), data, usage);
+    glBindBuffer(target, 0);
+    return buffer;
+}
+
+VaoMap::~VaoMap() { clear(); }
+
+void VaoMap::clear() {
+    for (const auto& entry : vaos) releaseVertexArray(entry.first, entry.second);
+    vaos.clear();
+}
+
+}  // namespace opengl
+}  // namespace plenx

@@ -1,0 +1,165 @@
+#pragma once
+
+// Which OpenGL context this thread has selected through the library, and the
+// release of OpenGL names in the context they belong to.
+//
+// Buffers, textures, programs and shaders belong to a share group (the
+// contexts of windows made to share objects); vertex array objects belong to
+// one window's context. A name is deleted only while its own context (or one
+// of its group) is current. Otherwise its deletion waits until that window or
+// group is current again, and is dropped when the window or group is gone.
+
+#include <backend/opengl/gl.hpp>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace plenx {
+namespace opengl {
+
+class window_impl;
+class colormap_impl;
+class font_impl;
+
+/// The windows whose contexts share objects, and what they share.
+struct ShareGroup {
+    ShareGroup();
+    ~ShareGroup();
+    ShareGroup(const ShareGroup&) = delete;
+    ShareGroup& operator=(const ShareGroup&) = delete;
+
+    const int id;
+    /// Colour maps of every window of the group.
+    std::shared_ptr<colormap_impl> colorMaps;
+    /// Font of every chart drawn in the group, made on first use.
+    std::shared_ptr<font_impl> chartFont;
+    std::mutex chartFontMutex;
+};
+
+/// The context selected on the calling thread.
+struct CurrentContext {
+    const window_impl* window = nullptr;
+    int windowId = -1;
+    std::shared_ptr<ShareGroup> group;
+};
+
+/// The record of this thread (window null when none is selected).
+const CurrentContext& currentContext();
+
+/// Records the context just made current on this thread and runs the
+/// deletions that waited for it. Called by the window code only.
+void setCurrentContext(const window_impl* window, int windowId,
+                       std::shared_ptr<ShareGroup> group);
+
+/// Forgets the record of this thread (the context was destroyed).
+void clearCurrentContext();
+
+/// Throws std::out_of_range (none of the library's error classes, so the
+/// interfaces report PN_ERR_UNKNOWN with an empty text) when this thread
+/// has no context selected. Every OpenGL entry of the backend calls it.
+void requireContext();
+
+/// Window ids whose contexts exist; deletions for other ids are dropped.
+void registerLiveWindow(int windowId);
+void unregisterLiveWindow(int windowId);
+
+enum class GLKind { Buffer, Texture, Program, Shader, VertexArray };
+
+/// Deletes a share-group object now when its group is current, later when
+/// the group is current again, or never when the group is gone.
+void releaseShared(GLKind kind, GLuint name,
+                   const std::weak_ptr<ShareGroup>& group);
+
+/// Deletes a vertex array object of window `windowId` now when that window's
+/// context is current, later when it is, or never when the window is gone.
+void releaseVertexArray(int windowId, GLuint name);
+
+/// An owned share-group name (buffer, texture, program or shader).
+template <GLKind K>
+class GLObject {
+  public:
+    GLObject() = default;
+    ~GLObject() { reset(); }
+    GLObject(const GLObject&) = delete;
+    GLObject& operator=(const GLObject&) = delete;
+    GLObject(GLObject&& other) noexcept
+        : name(other.name), group(std::move(other.group)) {
+        other.name = 0;
+    }
+    GLObject& operator=(GLObject&& other) noexcept {
+        if (this != &other) {
+            reset();
+            name = other.name;
+            group = std::move(other.group);
+            other.name = 0;
+        }
+        return *this;
+    }
+
+    /// Takes ownership of a name made in the current context.
+    static GLObject adopt(GLuint made) {
+        GLObject object;
+        object.name = made;
+        object.group = currentContext().group;
+        return object;
+    }
+
+    GLuint get() const { return name; }
+    explicit operator bool() const { return name != 0; }
+
+    void reset() {
+        if (name) releaseShared(K, name, group);
+        name = 0;
+        group.reset();
+    }
+
+  private:
+    GLuint name = 0;
+    std::weak_ptr<ShareGroup> group;
+};
+
+using GLBuffer = GLObject<GLKind::Buffer>;
+using GLTexture = GLObject<GLKind::Texture>;
+
+/// A new buffer of `size` bytes on `target`, without contents, left unbound.
+GLBuffer createBuffer(GLenum target, size_t size, GLenum usage,
+                      const void* data = nullptr);
+
+/// One vertex array object per window id, made on first use in that window.
+class VaoMap {
+  public:
+    VaoMap() = default;
+    ~VaoMap();
+    VaoMap(const VaoMap&) = delete;
+    VaoMap& operator=(const VaoMap&) = delete;
+
+    /// Binds the object of `windowId`. A new one is made, bound, handed to
+    /// `setup` to point its attributes, and left bound.
+    template <typename Setup>
+    GLuint bind(int windowId, Setup&& setup) {
+        auto it = vaos.find(windowId);
+        if (it != vaos.end()) {
+            glBindVertexArray(it->second);
+            return it->second;
+        }
+        GLuint vao = 0;
+        glGenVertexArrays(1, &vao);
+        glBindVertexArray(vao);
+        setup();
+        vaos.emplace(windowId, vao);
+        return vao;
+    }
+
+    /// Releases every object (each in its own window's context).
+    void clear();
+
+    size_t size() const { return vaos.size(); }
+    bool contains(int windowId) const { return vaos.count(windowId) != 0; }
+
+  private:
+    std::map<int, GLuint> vaos;
+};
+
+}  // namespace opengl
+}  // namespace plenx

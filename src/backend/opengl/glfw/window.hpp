@@ -1,0 +1,89 @@
+#pragma once
+
+// The window toolkit: one GLFW window with its OpenGL context, its grid of
+// cells with per-cell view and orientation matrices, mouse handling and the
+// read-back of presented frames. Only window_impl creates and drives it.
+
+#include <backend/opengl/gl.hpp>
+
+#include <vector>
+
+struct GLFWwindow;
+
+namespace plenx {
+namespace wtk {
+
+class Widget {
+  public:
+    /// Opens the window (hidden when `invisible`), sharing objects with
+    /// `share`'s context when given. Does not make its context current.
+    /// Throws PnError 2001 when GLFW cannot start or make the window.
+    Widget(int width, int height, const char* title, const Widget* share,
+           const bool invisible);
+    /// Deletes the read-back buffer in the current context and destroys the
+    /// GLFW window.
+    ~Widget();
+    Widget(const Widget&) = delete;
+    Widget& operator=(const Widget&) = delete;
+
+    void makeContextCurrent() const;
+    long getGLContextHandle();
+    long getDisplayHandle();
+
+    void setTitle(const char* title);
+    void setPos(int x, int y);
+    void setSize(unsigned w, unsigned h);
+
+    /// Reads the frame into the read-back buffer, then presents it.
+    void swapBuffers();
+    void hide();
+    void show();
+    bool close();
+    /// Shows a window whose close flag is raised and clears the flag.
+    void resetCloseFlag();
+    /// (Re)allocates the read-back buffer, zero-filled, at the framebuffer
+    /// size, in the current context.
+    void resizePixelBuffers();
+    /// Reallocates the read-back buffer if the framebuffer size changed
+    /// since it was made. Call with this widget's context current.
+    void ensurePixelBuffer();
+
+    void cursorHandler(const float pPosX, const float pPosY);
+    void mouseButtonHandler(int button, int action, int mods);
+    /// Escape press, or the close button: hide and raise the close flag.
+    void keyHandler(int key, int scancode, int action, int mods);
+    void framebufferSizeHandler(int width, int height);
+    void pollEvents();
+
+    /// Index of the grid cell under a point in screen units, or -1 when the
+    /// point lies in no cell (outside the grid or in a cell of size 0).
+    int cellIndexAt(float x, float y) const;
+
+    GLFWwindow* glfwWindow = nullptr;
+    bool closeFlag = false;
+    float lastX = 0.f;
+    float lastY = 0.f;
+    int buttonState = -1;
+    int frameWidth = 0;
+    int frameHeight = 0;
+    int rows = 1;
+    int cols = 1;
+    int cellWidth = 0;
+    int cellHeight = 0;
+    std::vector<glm::mat4> cellViews;
+    std::vector<glm::mat4> cellOrientations;
+    gl::GLuint pixelBuffer = 0;
+    /// Size the read-back buffer was made for.
+    int pixelBufferWidth = 0;
+    int pixelBufferHeight = 0;
+};
+
+}  // namespace wtk
+
+namespace opengl {
+/// Native handles of the context current on the calling thread: the GLX
+/// context and the X display.
+long getCurrentContextHandle();
+long getCurrentDisplayHandle();
+}  // namespace opengl
+}  // namespace plenx

@@ -1,0 +1,82 @@
+#include <support/picture.hpp>
+
+#include <FreeImage.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace plenx {
+namespace test {
+
+bool near(const Rgba& c, int r, int g, int b, int tolerance) {
+    return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance &&
+           std::abs(c.b - b) <= tolerance;
+}
+
+Picture Picture::load(const std::string& path) {
+    Picture picture;
+    FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.c_str(), 0);
+    if (format == FIF_UNKNOWN) format = FreeImage_GetFIFFromFilename(path.c_str());
+    if (format == FIF_UNKNOWN) return picture;
+    FIBITMAP* loaded = FreeImage_Load(format, path.c_str(), 0);
+    if (!loaded) return picture;
+    FIBITMAP* bitmap = FreeImage_ConvertTo32Bits(loaded);
+    FreeImage_Unload(loaded);
+    if (!bitmap) return picture;
+    picture.w = static_cast<int>(FreeImage_GetWidth(bitmap));
+    picture.h = static_cast<int>(FreeImage_GetHeight(bitmap));
+    picture.pixels.resize(static_cast<size_t>(picture.w) * picture.h * 4);
+    for (int y = 0; y < picture.h; ++y) {
+        // FreeImage keeps the bottom scanline first.
+        const BYTE* line = FreeImage_GetScanLine(bitmap, picture.h - 1 - y);
+        for (int x = 0; x < picture.w; ++x) {
+            uint8_t* out = &picture.pixels[(static_cast<size_t>(y) * picture.w + x) * 4];
+            out[0] = line[x * 4 + FI_RGBA_RED];
+            out[1] = line[x * 4 + FI_RGBA_GREEN];
+            out[2] = line[x * 4 + FI_RGBA_BLUE];
+            out[3] = line[x * 4 + FI_RGBA_ALPHA];
+        }
+    }
+    FreeImage_Unload(bitmap);
+    return picture;
+}
+
+Picture Picture::fromBottomUp(int width, int height,
+                              const std::vector<uint8_t>& rgba) {
+    Picture picture;
+    picture.w = width;
+    picture.h = height;
+    picture.pixels.resize(static_cast<size_t>(width) * height * 4);
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        std::copy(rgba.begin() + static_cast<long>((height - 1 - y) * row),
+                  rgba.begin() + static_cast<long>((height - y) * row),
+                  picture.pixels.begin() + static_cast<long>(y * row));
+    }
+    return picture;
+}
+
+Rgba Picture::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= w || y >= h) return Rgba{-1, -1, -1, -1};
+    const uint8_t* p = &pixels[(static_cast<size_t>(y) * w + x) * 4];
+    return Rgba{p[0], p[1], p[2], p[3]};
+}
+
+int Picture::ink(int x0, int y0, int x1, int y1) const {
+    return count(x0, y0, x1, y1,
+                 [](const Rgba& c) { return !near(c, 255, 255, 255, 40); });
+}
+
+std::string tempPath(const std::string& name) {
+    static const std::filesystem::path dir = [] {
+        std::filesystem::path base = std::filesystem::temp_directory_path() /
+                                     ("plenx-test-" + std::to_string(getpid()));
+        std::filesystem::create_directories(base);
+        return base;
+    }();
+    return (dir / name).string();
+}
+
+}  // namespace test
+}  // namespace plenx
