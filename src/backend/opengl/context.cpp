@@ -89,7 +89,7 @@ void setCurrentContext(const window_impl* window, int windowId,
 void clearCurrentContext() { tlsCurrent = CurrentContext{}; }
 
 void requireContext() {
-    if (!tlsCurrent.window) {
+    if (tlsCurrent.windowId < 0) {
         throw std::out_of_range("no OpenGL context selected on this thread");
     }
 }
@@ -111,7 +111,7 @@ void releaseShared(GLKind kind, GLuint name,
                    const std::weak_ptr<ShareGroup>& group) {
     std::shared_ptr<ShareGroup> owner = group.lock();
     if (!owner) return;  // its contexts are gone, and the name with them
-    if (tlsCurrent.window && tlsCurrent.group == owner) {
+    if (tlsCurrent.windowId >= 0 && tlsCurrent.group == owner) {
         deleteNow(kind, name);
         return;
     }
@@ -121,7 +121,7 @@ void releaseShared(GLKind kind, GLuint name,
 }
 
 void releaseVertexArray(int windowId, GLuint name) {
-    if (tlsCurrent.window && tlsCurrent.windowId == windowId) {
+    if (tlsCurrent.windowId >= 0 && tlsCurrent.windowId == windowId) {
         deleteNow(GLKind::VertexArray, name);
         return;
     }

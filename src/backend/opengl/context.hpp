@@ -11,6 +11,7 @@
 
 #include <backend/opengl/gl.hpp>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -30,6 +31,9 @@ struct ShareGroup {
     ShareGroup& operator=(const ShareGroup&) = delete;
 
     const int id;
+    /// Live windows of the group. The last one to go releases what the
+    /// group shares while its own context is still current.
+    std::atomic<int> windowCount{0};
     /// Colour maps of every window of the group.
     std::shared_ptr<colormap_impl> colorMaps;
     /// Font of every chart drawn in the group, made on first use.
@@ -44,7 +48,7 @@ struct CurrentContext {
     std::shared_ptr<ShareGroup> group;
 };
 
-/// The record of this thread (window null when none is selected).
+/// The record of this thread (window id -1 when none is selected).
 const CurrentContext& currentContext();
 
 /// Records the context just made current on this thread and runs the
