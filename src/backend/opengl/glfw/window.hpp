@@ -4,8 +4,10 @@
 // cells with per-cell view and orientation matrices, mouse handling and the
 // read-back of presented frames. Only window_impl creates and drives it.
 
+#include <backend/opengl/context.hpp>
 #include <backend/opengl/gl.hpp>
 
+#include <memory>
 #include <vector>
 
 struct GLFWwindow;
@@ -49,7 +51,10 @@ class Widget {
     void ensurePixelBuffer();
 
     void cursorHandler(const float pPosX, const float pPosY);
+    /// Button event at the cursor position GLFW reports now.
     void mouseButtonHandler(int button, int action, int mods);
+    /// Button event with the cursor at (x, y), in screen units.
+    void mouseButtonAt(int button, int action, int mods, float x, float y);
     /// Escape press, or the close button: hide and raise the close flag.
     void keyHandler(int key, int scancode, int action, int mods);
     void framebufferSizeHandler(int width, int height);
@@ -76,6 +81,10 @@ class Widget {
     /// Size the read-back buffer was made for.
     int pixelBufferWidth = 0;
     int pixelBufferHeight = 0;
+
+  private:
+    /// Share group of the context the read-back buffer was made in.
+    std::weak_ptr<opengl::ShareGroup> pixelBufferGroup;
 };
 
 }  // namespace wtk

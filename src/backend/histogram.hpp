@@ -1,0 +1,35 @@
+#pragma once
+
+// The wrapper behind a pn_histogram handle.
+
+#include <backend/handle.hpp>
+#include <backend/opengl/histogram_impl.hpp>
+
+#include <memory>
+
+namespace plenx {
+namespace common {
+
+class Histogram {
+  public:
+    Histogram(const unsigned int nbins, const plenx::dtype type)
+        : histogram(std::make_shared<opengl::histogram_impl>(nbins, type)) {}
+
+    /// A second wrapper of the histogram behind `handle`.
+    explicit Histogram(const pn_histogram handle)
+        : histogram(getHistogram(handle)->impl()) {}
+
+    /// Wraps a histogram made elsewhere (a chart's add function).
+    explicit Histogram(std::shared_ptr<opengl::histogram_impl> made)
+        : histogram(std::move(made)) {}
+
+    const std::shared_ptr<opengl::histogram_impl>& impl() const {
+        return histogram;
+    }
+
+  private:
+    std::shared_ptr<opengl::histogram_impl> histogram;
+};
+
+}  // namespace common
+}  // namespace plenx

@@ -1,0 +1,51 @@
+#pragma once
+
+// n bins drawn as vertical bars, one instanced quad per bin, splitting the
+// chart's [-1, 1] square into n equal columns that rise from its bottom edge
+// in proportion to the chart's y maximum.
+
+#include <backend/opengl/abstract_renderable.hpp>
+#include <backend/opengl/common.hpp>
+#include <backend/opengl/context.hpp>
+#include <backend/opengl/gl.hpp>
+
+#include <plenx.hpp>
+
+namespace plenx {
+namespace opengl {
+
+class histogram_impl : public AbstractRenderable {
+  public:
+    /// Needs a current context. Refuses char bins with TypeError (1002) and
+    /// buffers above 4 GiB - 1 bytes with DimensionError (1001).
+    histogram_impl(const unsigned int numBins, const plenx::dtype dataType);
+    ~histogram_impl() override;
+
+    void render(const int windowId, const int x, const int y,
+                const int width, const int height, const glm::mat4& view,
+                const glm::mat4& orient) override;
+
+    /// Binds the vertex array object of the window, making it first.
+    void bindResources(const int windowId);
+
+    unsigned int bins() const { return numBins; }
+    plenx::dtype binType() const { return dataType; }
+
+  private:
+    plenx::dtype dataType;
+    GLenum glType;
+    unsigned int numBins;
+    ShaderProgram program;
+
+    GLint yMaxIndex = -1;
+    GLint nBinsIndex = -1;
+    GLint matIndex = -1;
+    GLint pvcIndex = -1;
+    GLint pvaIndex = -1;
+    GLint bColorIndex = -1;
+
+    VaoMap vaoMap;
+};
+
+}  // namespace opengl
+}  // namespace plenx
