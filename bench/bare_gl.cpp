@@ -1,0 +1,248 @@
+#include "bare_gl.hpp"
+
+#include <glbinding/Binding.h>
+#include <glbinding/gl33core/gl.h>
+
+#include <GLFW/glfw3.h>
+
+#include <stdexcept>
+
+using namespace gl33core;
+
+namespace bare {
+
+namespace {
+
+const char* pointVs = R"(#version 330 core
+layout(location = 0) in vec2 point;
+uniform vec4 box; // scale xy, offset xy
+void main() {
+    gl_Position = vec4(point * box.xy + box.zw, 0.0, 1.0);
+    gl_PointSize = 12.0;
+})";
+
+const char* lineFs = R"(#version 330 core
+out vec4 color;
+void main() { color = vec4(0.0, 1.0, 0.0, 1.0); })";
+
+const char* markerFs = R"(#version 330 core
+out vec4 color;
+void main() {
+    if (length(gl_PointCoord - vec2(0.5)) >= 0.5) discard;
+    color = vec4(0.0, 1.0, 0.0, 1.0);
+})";
+
+const char* barVs = R"(#version 330 core
+layout(location = 0) in vec2 corner;
+layout(location = 1) in float freq;
+uniform float nbins;
+uniform float ymax;
+void main() {
+    float dx = 2.0 / nbins;
+    float x = -1.0 + gl_InstanceID * dx + (corner.x == 1.0 ? dx : 0.0);
+    float y = -1.0 + (corner.y == 1.0 ? 2.0 * freq / ymax : 0.0);
+    gl_Position = vec4(x, y, 0.0, 1.0);
+})";
+
+const char* barFs = R"(#version 330 core
+out vec4 color;
+void main() { color = vec4(0.8, 0.6, 0.0, 1.0); })";
+
+const char* imageVs = R"(#version 330 core
+layout(location = 0) in vec2 corner;
+out vec2 uv;
+void main() {
+    uv = vec2(corner.x * 0.5 + 0.5, 0.5 - corner.y * 0.5);
+    gl_Position = vec4(corner, 0.0, 1.0);
+})";
+
+const char* imageFs = R"(#version 330 core
+in vec2 uv;
+uniform sampler2D tex;
+uniform sampler2D cmap;
+out vec4 color;
+void main() {
+    float v = texture(tex, uv).r;
+    color = texture(cmap, vec2(v, 0.5));
+})";
+
+GLuint compile(GLenum stage, const char* source) {
+    GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) throw std::runtime_error("bare shader did not compile");
+    return shader;
+}
+
+GLuint link(const char* vs, const char* fs) {
+    GLuint program = glCreateProgram();
+    GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
+    glAttachShader(program, v);
+    glAttachShader(program, f);
+    glLinkProgram(program);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    return program;
+}
+
+}  // namespace
+
+struct Scene::State {
+    Kind kind;
+    GLFWwindow* window = nullptr;
+    int width = 0, height = 0, side = 0;
+    GLuint program = 0, vao = 0, vbo = 0, quad = 0, pbo = 0, tex = 0, cmap = 0;
+    GLsizei count = 0;
+};
+
+Scene::Scene(Kind kind, int width, int height, const std::vector<float>& data,
+             int side)
+    : s(new State) {
+    s->kind = kind;
+    s->width = width;
+    s->height = height;
+    s->side = side;
+    if (!glfwInit()) throw std::runtime_error("glfwInit failed");
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_SAMPLES, 4);
+    s->window = glfwCreateWindow(width, height, "bare", nullptr, nullptr);
+    if (!s->window) throw std::runtime_error("glfwCreateWindow failed");
+    glfwMakeContextCurrent(s->window);
+    glbinding::Binding::initialize(false);
+    glbinding::Binding::useCurrentContext();
+    glEnable(GL_MULTISAMPLE);
+    glEnable(GL_PROGRAM_POINT_SIZE);
+
+    const float corners[] = {-1.f, -1.f, 1.f, -1.f, 1.f, 1.f, -1.f, 1.f};
+    glGenVertexArrays(1, &s->vao);
+    glBindVertexArray(s->vao);
+    glGenBuffers(1, &s->vbo);
+    switch (kind) {
+        case Kind::Line:
+        case Kind::Scatter:
+            s->program = link(pointVs, kind == Kind::Line ? lineFs : markerFs);
+            glBindBuffer(GL_ARRAY_BUFFER, s->vbo);
+            glBufferData(GL_ARRAY_BUFFER, data.size() * sizeof(float),
+                         data.data(), GL_DYNAMIC_DRAW);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+            s->count = static_cast<GLsizei>(data.size() / 2);
+            break;
+        case Kind::Histogram:
+            s->program = link(barVs, barFs);
+            glGenBuffers(1, &s->quad);
+            glBindBuffer(GL_ARRAY_BUFFER, s->quad);
+            glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+            glBindBuffer(GL_ARRAY_BUFFER, s->vbo);
+            glBufferData(GL_ARRAY_BUFFER, data.size() * sizeof(float),
+                         data.data(), GL_DYNAMIC_DRAW);
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, 0, nullptr);
+            glVertexAttribDivisor(1, 1);
+            s->count = static_cast<GLsizei>(data.size());
+            break;
+        case Kind::Image: {
+            s->program = link(imageVs, imageFs);
+            glBindBuffer(GL_ARRAY_BUFFER, s->vbo);
+            glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+            glGenBuffers(1, &s->pbo);
+            glBindBuffer(GL_PIXEL_UNPACK_BUFFER, s->pbo);
+            glBufferData(GL_PIXEL_UNPACK_BUFFER, data.size() * sizeof(float),
+                         nullptr, GL_STREAM_COPY);
+            glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+            glGenTextures(1, &s->tex);
+            glBindTexture(GL_TEXTURE_2D, s->tex);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, side, side, 0, GL_RED,
+                         GL_FLOAT, nullptr);
+            std::vector<float> ramp(256 * 4);
+            for (int i = 0; i < 256; ++i)
+                for (int c = 0; c < 4; ++c) ramp[i * 4 + c] = i / 255.f;
+            glGenTextures(1, &s->cmap);
+            glBindTexture(GL_TEXTURE_2D, s->cmap);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 256, 1, 0, GL_RGBA,
+                         GL_FLOAT, ramp.data());
+            glBindTexture(GL_TEXTURE_2D, 0);
+            break;
+        }
+    }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+Scene::~Scene() {
+    glfwMakeContextCurrent(s->window);
+    glbinding::Binding::useCurrentContext();
+    glDeleteVertexArrays(1, &s->vao);
+    glDeleteBuffers(1, &s->vbo);
+    if (s->quad) glDeleteBuffers(1, &s->quad);
+    if (s->pbo) glDeleteBuffers(1, &s->pbo);
+    if (s->tex) glDeleteTextures(1, &s->tex);
+    if (s->cmap) glDeleteTextures(1, &s->cmap);
+    glDeleteProgram(s->program);
+    glbinding::Binding::releaseCurrentContext();
+    glfwMakeContextCurrent(nullptr);
+    glfwDestroyWindow(s->window);
+    delete s;
+}
+
+void Scene::frame(const std::vector<float>& data) {
+    glfwMakeContextCurrent(s->window);
+    glbinding::Binding::useCurrentContext();
+    glViewport(0, 0, s->width, s->height);
+    glClearColor(1.f, 1.f, 1.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glUseProgram(s->program);
+    glBindVertexArray(s->vao);
+    switch (s->kind) {
+        case Kind::Line:
+        case Kind::Scatter:
+            glUniform4f(glGetUniformLocation(s->program, "box"), 0.9f, 0.9f,
+                        0.f, 0.f);
+            glDrawArrays(s->kind == Kind::Line ? GL_LINE_STRIP : GL_POINTS, 0,
+                         s->count);
+            break;
+        case Kind::Histogram:
+            glUniform1f(glGetUniformLocation(s->program, "nbins"),
+                        static_cast<float>(s->count));
+            glUniform1f(glGetUniformLocation(s->program, "ymax"), 1.f);
+            glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, s->count);
+            break;
+        case Kind::Image:
+            glBindBuffer(GL_PIXEL_UNPACK_BUFFER, s->pbo);
+            glBufferSubData(GL_PIXEL_UNPACK_BUFFER, 0,
+                            data.size() * sizeof(float), data.data());
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, s->tex);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, s->side, s->side, GL_RED,
+                            GL_FLOAT, nullptr);
+            glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, s->cmap);
+            glUniform1i(glGetUniformLocation(s->program, "tex"), 0);
+            glUniform1i(glGetUniformLocation(s->program, "cmap"), 1);
+            glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+            glActiveTexture(GL_TEXTURE0);
+            break;
+    }
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glfwSwapBuffers(s->window);
+    glfwPollEvents();
+}
+
+}  // namespace bare

@@ -1,0 +1,274 @@
+#include <backend/opengl/glfw/window.hpp>
+
+#include <backend/err_common.hpp>
+#include <backend/opengl/common.hpp>
+#include <backend/opengl/context.hpp>
+
+#include <GLFW/glfw3.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace plenx {
+namespace wtk {
+
+namespace {
+
+using namespace plenx::opengl;
+
+const char* const WIDGET_CTOR =
+    "plenx::wtk::Widget::Widget(int, int, const char *, const "
+    "plenx::wtk::Widget *, const bool)";
+
+// Mouse states: the button of the press, plus 20 (Ctrl alone) or 40 (Alt
+// alone).
+constexpr int PAN = 0;
+constexpr int ROTATE = 1;
+constexpr int ZOOM_CTRL = 20;
+constexpr int ZOOM_ALT = 40;
+
+constexpr float PAN_STEP = 0.005f;
+// The single-precision 0.005 widened: the zoom factor per unit of drag.
+constexpr double ZOOM_EXPONENT = static_cast<double>(0.005f);
+
+Widget* widgetOf(GLFWwindow* window) {
+    return static_cast<Widget*>(glfwGetWindowUserPointer(window));
+}
+
+void onError(int, const char* description) { std::fputs(description, stderr); }
+
+void onFramebufferSize(GLFWwindow* window, int width, int height) {
+    widgetOf(window)->framebufferSizeHandler(width, height);
+}
+
+void onClose(GLFWwindow* window) { widgetOf(window)->hide(); }
+
+void onKey(GLFWwindow* window, int key, int scancode, int action, int mods) {
+    widgetOf(window)->keyHandler(key, scancode, action, mods);
+}
+
+void onCursor(GLFWwindow* window, double x, double y) {
+    widgetOf(window)->cursorHandler(static_cast<float>(x),
+                                    static_cast<float>(y));
+}
+
+void onMouseButton(GLFWwindow* window, int button, int action, int mods) {
+    widgetOf(window)->mouseButtonHandler(button, action, mods);
+}
+
+}  // namespace
+
+Widget::Widget(int width, int height, const char* title, const Widget* share,
+               const bool invisible) {
+    if (!glfwInit()) {
+        std::fputs("ERROR: GLFW wasn't able to initalize\n", stderr);
+        PN_THROW(WIDGET_CTOR, "Windows Constructor: \"GLFW initilization failed\"",
+                 PN_ERR_OPENGL);
+    }
+    glfwSetErrorCallback(onError);
+
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_VISIBLE, invisible ? GLFW_FALSE : GLFW_TRUE);
+    glfwWindowHint(GLFW_SAMPLES, 4);
+
+    glfwWindow = glfwCreateWindow(width, height, title, nullptr,
+                                  share ? share->glfwWindow : nullptr);
+    if (!glfwWindow) {
+        std::fputs("Error: Could not Create GLFW Window!\n", stderr);
+        PN_THROW(WIDGET_CTOR, "Windows Constructor: \"GLFW window creation failed\"",
+                 PN_ERR_OPENGL);
+    }
+
+    glfwSetWindowUserPointer(glfwWindow, this);
+    glfwSetFramebufferSizeCallback(glfwWindow, onFramebufferSize);
+    glfwSetWindowCloseCallback(glfwWindow, onClose);
+    glfwSetKeyCallback(glfwWindow, onKey);
+    glfwSetCursorPosCallback(glfwWindow, onCursor);
+    glfwSetMouseButtonCallback(glfwWindow, onMouseButton);
+
+    glfwGetFramebufferSize(glfwWindow, &frameWidth, &frameHeight);
+    cellWidth = frameWidth;
+    cellHeight = frameHeight;
+}
+
+Widget::~Widget() {
+    // Deleted now when its share group is current, later when it is again,
+    // never when the group is gone (the name went with its contexts).
+    if (pixelBuffer) releaseShared(GLKind::Buffer, pixelBuffer, pixelBufferGroup);
+    if (glfwWindow) glfwDestroyWindow(glfwWindow);
+}
+
+void Widget::makeContextCurrent() const { glfwMakeContextCurrent(glfwWindow); }
+
+long Widget::getGLContextHandle() { return getCurrentContextHandle(); }
+
+long Widget::getDisplayHandle() { return getCurrentDisplayHandle(); }
+
+void Widget::setTitle(const char* title) { glfwSetWindowTitle(glfwWindow, title); }
+
+void Widget::setPos(int x, int y) { glfwSetWindowPos(glfwWindow, x, y); }
+
+void Widget::setSize(unsigned w, unsigned h) {
+    glfwSetWindowSize(glfwWindow, static_cast<int>(w), static_cast<int>(h));
+}
+
+void Widget::swapBuffers() {
+    requireContext();
+    ensurePixelBuffer();
+    // The back buffer is read just before it is presented: the same pixels
+    // as the frame shown (the front buffer is not readable everywhere).
+    glReadBuffer(GL_BACK);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, pixelBuffer);
+    glReadPixels(0, 0, frameWidth, frameHeight, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glfwSwapBuffers(glfwWindow);
+}
+
+void Widget::hide() {
+    closeFlag = true;
+    glfwHideWindow(glfwWindow);
+}
+
+void Widget::show() {
+    closeFlag = false;
+    glfwShowWindow(glfwWindow);
+}
+
+bool Widget::close() { return closeFlag; }
+
+void Widget::resetCloseFlag() {
+    if (closeFlag) show();
+}
+
+void Widget::resizePixelBuffers() {
+    requireContext();
+    if (pixelBuffer) releaseShared(GLKind::Buffer, pixelBuffer, pixelBufferGroup);
+    pixelBuffer = 0;
+    const uint32_t bytes = static_cast<uint32_t>(frameWidth) *
+                           static_cast<uint32_t>(frameHeight) * 4u;
+    const std::vector<unsigned char> zeros(bytes, 0);
+    glGenBuffers(1, &pixelBuffer);
+    pixelBufferGroup = currentContext().group;
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, pixelBuffer);
+    glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(bytes),
+                 zeros.data(), GL_DYNAMIC_READ);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    pixelBufferWidth = frameWidth;
+    pixelBufferHeight = frameHeight;
+}
+
+void Widget::ensurePixelBuffer() {
+    if (pixelBuffer == 0 || pixelBufferWidth != frameWidth ||
+        pixelBufferHeight != frameHeight) {
+        resizePixelBuffers();
+    }
+}
+
+int Widget::cellIndexAt(float x, float y) const {
+    if (cellWidth <= 0 || cellHeight <= 0) return -1;
+    if (!(x >= 0.f) || !(y >= 0.f)) return -1;
+    const float col = x / static_cast<float>(cellWidth);
+    const float row = y / static_cast<float>(cellHeight);
+    if (!(col < static_cast<float>(cols)) || !(row < static_cast<float>(rows)))
+        return -1;
+    const int index = static_cast<int>(row) * cols + static_cast<int>(col);
+    if (static_cast<size_t>(index) >= cellViews.size() ||
+        static_cast<size_t>(index) >= cellOrientations.size())
+        return -1;
+    return index;
+}
+
+void Widget::cursorHandler(const float pPosX, const float pPosY) {
+    const int index = cellIndexAt(lastX, lastY);
+    if (index >= 0) {
+        glm::mat4& view = cellViews[static_cast<size_t>(index)];
+        glm::mat4& orient = cellOrientations[static_cast<size_t>(index)];
+        const float dx = pPosX - lastX;
+        const float dy = lastY - pPosY;  // positive when moving up
+
+        switch (buttonState) {
+            case PAN:
+                view = glm::translate(
+                    view, glm::vec3(PAN_STEP * dx, PAN_STEP * dy, 0.0f));
+                break;
+            case ROTATE:
+                if (pPosX != lastX || pPosY != lastY) {
+                    int ww = 0, wh = 0;
+                    glfwGetWindowSize(glfwWindow, &ww, &wh);
+                    const glm::vec3 p1 =
+                        trackballPoint(lastX, lastY, static_cast<float>(ww),
+                                       static_cast<float>(wh));
+                    const glm::vec3 p2 =
+                        trackballPoint(pPosX, pPosY, static_cast<float>(ww),
+                                       static_cast<float>(wh));
+                    orient = orient * trackballRotation(p1, p2, view);
+                }
+                break;
+            case ZOOM_CTRL:
+            case ZOOM_ALT:
+                if (dy != 0.0f) {
+                    const float d = dy > 0.0f ? dy : -1.0f / dy;
+                    const float f = static_cast<float>(
+                        std::pow(static_cast<double>(d), ZOOM_EXPONENT));
+                    view = glm::scale(view, glm::vec3(f, f, f));
+                }
+                break;
+            default: break;
+        }
+    }
+    lastX = pPosX;
+    lastY = pPosY;
+}
+
+void Widget::mouseButtonHandler(int button, int action, int mods) {
+    double x = 0.0, y = 0.0;
+    glfwGetCursorPos(glfwWindow, &x, &y);
+    mouseButtonAt(button, action, mods, static_cast<float>(x),
+                  static_cast<float>(y));
+}
+
+void Widget::mouseButtonAt(int button, int action, int mods, float x, float y) {
+    lastX = x;
+    lastY = y;
+
+    buttonState = -1;
+    if (action == GLFW_PRESS) {
+        if (button == GLFW_MOUSE_BUTTON_LEFT) buttonState = 0;
+        else if (button == GLFW_MOUSE_BUTTON_RIGHT) buttonState = 1;
+        else if (button == GLFW_MOUSE_BUTTON_MIDDLE) buttonState = 2;
+    }
+    if (mods == GLFW_MOD_CONTROL || mods == GLFW_MOD_ALT) buttonState += 10 * mods;
+
+    if (action == GLFW_PRESS && button == GLFW_MOUSE_BUTTON_MIDDLE &&
+        mods == GLFW_MOD_CONTROL) {
+        const int index = cellIndexAt(lastX, lastY);
+        if (index >= 0) {
+            cellViews[static_cast<size_t>(index)] = IDENTITY;
+            cellOrientations[static_cast<size_t>(index)] = IDENTITY;
+        }
+    }
+}
+
+void Widget::keyHandler(int key, int, int action, int) {
+    if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) hide();
+}
+
+void Widget::framebufferSizeHandler(int width, int height) {
+    // Only recorded here: the read-back buffer is remade by
+    // ensurePixelBuffer() when this widget's context is next current.
+    frameWidth = width;
+    frameHeight = height;
+    cellWidth = cols > 0 ? width / cols : 0;
+    cellHeight = rows > 0 ? height / rows : 0;
+}
+
+void Widget::pollEvents() { glfwPollEvents(); }
+
+}  // namespace wtk
+}  // namespace plenx

@@ -1,0 +1,245 @@
+#include <backend/opengl/image_impl.hpp>
+
+#include <backend/err_common.hpp>
+#include <backend/opengl/colormap_impl.hpp>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace plenx {
+namespace opengl {
+
+namespace {
+
+// Entries of the colour-map block as the shader declares it: the length of
+// the longest built-in map. Shorter maps are drawn from a padded copy, so
+// the block is never larger than the buffer bound to it.
+constexpr GLuint CMAP_ENTRIES = 256;
+constexpr size_t CMAP_BYTES = CMAP_ENTRIES * 4 * sizeof(float);
+
+const char* const image_vs = R"(#version 330
+layout(location = 0) in vec2 pos;
+layout(location = 1) in vec2 tex;
+
+uniform mat4 matrix;
+
+out vec2 texcoord;
+
+void main() {
+    texcoord = tex;
+    gl_Position = matrix * vec4(pos, 0.0, 1.0);
+}
+)";
+
+const char* const image_fs = R"(#version 330
+layout(std140) uniform ColorMap {
+    vec4 ch[256];
+};
+
+uniform float cmaplen;
+uniform sampler2D tex;
+uniform int numcomps;
+uniform float alpha;
+
+in vec2 texcoord;
+out vec4 outputColor;
+
+void main() {
+    vec4 t = texture(tex, texcoord);
+    vec4 c;
+    if (numcomps == 1)
+        c = vec4(t.r, t.r, t.r, alpha);
+    else if (numcomps == 2)
+        c = vec4(t.r, t.g, 1.0, alpha);
+    else if (numcomps == 3)
+        c = vec4(t.r, t.g, t.b, alpha);
+    else
+        c = t;
+    int ir = int((cmaplen - 1.0) * c.r);
+    int ig = int((cmaplen - 1.0) * c.g);
+    int ib = int((cmaplen - 1.0) * c.b);
+    outputColor = vec4(ch[ir].r, ch[ig].g, ch[ib].b, c.a);
+}
+)";
+
+const char* const CTOR_TEXT =
+    "plenx::opengl::image_impl::image_impl(const uint, const uint, const "
+    "plenx::ChannelFormat, const plenx::dtype)";
+
+}  // namespace
+
+size_t image_impl::componentsOf(const pn_channel_format format) {
+    switch (format) {
+        case PN_RED: return 1;
+        case PN_RG: return 2;
+        case PN_RGB:
+        case PN_BGR: return 3;
+        case PN_RGBA:
+        case PN_BGRA: return 4;
+        default: return 4;  // uploaded as RGBA, so sized as RGBA
+    }
+}
+
+size_t image_impl::bufferBytes(const unsigned int width,
+                               const unsigned int height,
+                               const pn_channel_format format,
+                               const plenx::dtype type) {
+    // At most (2^32 - 1)^2 x 16: the product fits 64 bits only in pieces,
+    // so the check against 32 bits is done before the last multiplications.
+    const size_t pixels = static_cast<size_t>(width) * height;
+    const size_t perPixel = bytesPerComponent(dtype2gl(type)) *
+                            componentsOf(format);
+    if (perPixel != 0 && pixels > SIZE_MAX / perPixel) return SIZE_MAX;
+    return pixels * perPixel;
+}
+
+image_impl::image_impl(const unsigned int width, const unsigned int height,
+                       const pn_channel_format format,
+                       const plenx::dtype type)
+    : imageWidth(width)
+    , imageHeight(height)
+    , channelFormat(format)
+    , glFormat(ctype2gl(format))
+    , glInternalFormat(ictype2gl(format))
+    , dataType(type)
+    , glType(dtype2gl(type))
+    , program(image_vs, image_fs) {
+    matIndex = program.getUniformLocation("matrix");
+    cmapBlockIndex = program.getUniformBlockIndex("ColorMap");
+    cmapLenIndex = program.getUniformLocation("cmaplen");
+    texIndex = program.getUniformLocation("tex");
+    numcIndex = program.getUniformLocation("numcomps");
+    alphaIndex = program.getUniformLocation("alpha");
+
+    numComponents = componentsOf(format);
+    pboSize = bufferBytes(width, height, format, type);
+    if (!fitsIn32Bits(pboSize)) {
+        PN_THROW_DIM(CTOR_TEXT, 0,
+                     "width * height * bytes per pixel <= 4294967295");
+    }
+
+    GLuint made = 0;
+    glGenTextures(1, &made);
+    texture = GLTexture::adopt(made);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, texture.get());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(glInternalFormat),
+                 static_cast<GLsizei>(imageWidth),
+                 static_cast<GLsizei>(imageHeight), 0, glFormat, glType,
+                 nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    unpackBuffer = createBuffer(GL_PIXEL_UNPACK_BUFFER, pboSize,
+                                GL_STREAM_COPY);
+}
+
+image_impl::~image_impl() = default;
+
+void image_impl::setColorMapUBOParams(const GLuint buffer,
+                                      const GLuint length) {
+    colorMapBuffer = buffer;
+    colorMapLength = length;
+}
+
+GLuint image_impl::boundColorMap(GLuint& entries) {
+    GLuint buffer = colorMapBuffer;
+    entries = colorMapLength;
+    if (buffer == 0 || entries == 0) {
+        // Never handed a map (inside a chart, or through the render call):
+        // the default grey map of this share group leaves colours as they
+        // are.
+        const auto& group = currentContext().group;
+        if (!group || !group->colorMaps) return 0;
+        buffer = group->colorMaps->cmapUniformBufferId(PN_CMAP_DEFAULT);
+        entries = group->colorMaps->cmapLength(PN_CMAP_DEFAULT);
+    }
+    entries = std::min(entries, CMAP_ENTRIES);
+    if (entries == CMAP_ENTRIES) return buffer;
+
+    // A shorter map is copied into a buffer as large as the block. The maps
+    // never change, so the copy is redone only when another map comes in.
+    if (!paddedMap) {
+        paddedMap = createBuffer(GL_UNIFORM_BUFFER, CMAP_BYTES, GL_DYNAMIC_COPY);
+        paddedSource = 0;
+    }
+    if (paddedSource != buffer || paddedEntries != entries) {
+        glBindBuffer(GL_COPY_READ_BUFFER, buffer);
+        glBindBuffer(GL_COPY_WRITE_BUFFER, paddedMap.get());
+        glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, 0,
+                            static_cast<GLsizeiptr>(entries) * 16);
+        glBindBuffer(GL_COPY_READ_BUFFER, 0);
+        glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+        paddedSource = buffer;
+        paddedEntries = entries;
+    }
+    return paddedMap.get();
+}
+
+void image_impl::render(const int windowId, const int x, const int y,
+                        const int width, const int height,
+                        const glm::mat4& view, const glm::mat4& orient) {
+    (void)x;
+    (void)y;
+    (void)orient;
+    requireContext();
+    if (imageWidth == 0 || imageHeight == 0) return;  // nothing to show
+
+    GLuint cmapEntries = 0;
+    const GLuint cmap = boundColorMap(cmapEntries);
+    if (cmap == 0) return;  // no colour map in this context at all
+
+    // The wider side of the picture spans the viewport; the other keeps the
+    // picture's proportions.
+    float sx = 1.0f;
+    float sy = 1.0f;
+    if (keepAspect) {
+        const float iw = static_cast<float>(imageWidth);
+        const float ih = static_cast<float>(imageHeight);
+        const float vw = static_cast<float>(width);
+        const float vh = static_cast<float>(height);
+        if (imageWidth > imageHeight)
+            sy = (vw * ih / iw) / vh;
+        else
+            sx = (vh * iw / ih) / vw;
+    }
+    const glm::mat4 matrix = glm::scale(view, glm::vec3(sx, sy, 1.0f));
+
+    beginBlending();
+
+    program.bind();
+    glUniform1i(numcIndex, static_cast<GLint>(numComponents));
+    glUniform1f(alphaIndex, alpha);
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(texIndex, 0);
+    glBindTexture(GL_TEXTURE_2D, texture.get());
+
+    // What the caller wrote since the last frame.
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, unpackBuffer.get());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(imageWidth),
+                    static_cast<GLsizei>(imageHeight), glFormat, glType,
+                    nullptr);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+
+    glUniformMatrix4fv(matIndex, 1, GL_FALSE, glm::value_ptr(matrix));
+    glUniform1f(cmapLenIndex, static_cast<float>(cmapEntries));
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, cmap);
+    glUniformBlockBinding(program.getProgramId(), cmapBlockIndex, 0);
+
+    glBindVertexArray(screenQuadVAO(windowId));
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    program.unbind();
+
+    endBlending();
+}
+
+}  // namespace opengl
+}  // namespace plenx
