@@ -2,6 +2,7 @@
 
 // The eleven built-in colour maps as uniform buffers of RGBA float entries.
 
+#include <backend/opengl/context.hpp>
 #include <backend/opengl/gl.hpp>
 
 #include <plenx.h>
@@ -23,8 +24,12 @@ class colormap_impl {
     GLuint cmapLength(pn_color_map cmap) const;
 
   private:
-    GLuint cmapBuffers[11] = {};
-    GLuint cmapLengths[11] = {};
+    static constexpr int slotCount = 11;
+
+    GLuint cmapBuffers[slotCount] = {};
+    GLuint cmapLengths[slotCount] = {};
+    // Owners of the names above, released in their own share group.
+    GLBuffer buffers[slotCount];
 };
 
 }  // namespace opengl

@@ -35,7 +35,8 @@ class font_impl {
     font_impl(const font_impl&) = delete;
     font_impl& operator=(const font_impl&) = delete;
 
-    /// Loads a font file; PnError 3001 on failure, leaving the font as it was.
+    /// Loads a font file; PnError 3001 on failure, leaving the font as it
+    /// was. The path loaded already is not loaded again.
     void loadFont(const char* const pFile);
     /// Finds a font by name through fontconfig, then loads it; PnError 6001
     /// when fontconfig fails, 3001 when no file loads.
@@ -51,7 +52,34 @@ class font_impl {
     void render(int pWindowId, const float pPos[2], const float pColor[4],
                 const char* pText, size_t pFontSize, bool pIsVertical = false);
 
+    /// True once a font file has been loaded completely.
     bool isLoaded() const;
+
+  private:
+    using GlyphList = std::vector<std::unique_ptr<Glyph>>;
+
+    /// Rasterises characters 32 to 126 of pFile at one pixel size into
+    /// pAtlas and pList (one entry per character, empty without room).
+    void loadAtlasWithGlyphs(const size_t pFontSize, const std::string& pFile,
+                             FontAtlas& pAtlas, GlyphList& pList);
+    /// Binds the vertex array object of the window, made on first use.
+    void bindResources(int pWindowId);
+    void unbindResources();
+
+    VaoMap vaoMap;
+    std::string fontFile;
+    bool loaded = false;
+    std::unique_ptr<FontAtlas> atlas;
+    GLBuffer quadBuffer;
+    std::unique_ptr<ShaderProgram> program;
+    int orthoWidth = 1;
+    int orthoHeight = 1;
+    std::vector<GlyphList> glyphLists;  // list i: pixel size i + 8
+    glm::mat4 projection{1.0f};
+    GLint projectionMatrixLoc = -1;
+    GLint modelViewMatrixLoc = -1;
+    GLint texLoc = -1;
+    GLint textColorLoc = -1;
 };
 
 }  // namespace opengl

@@ -1,0 +1,368 @@
+#include <backend/opengl/font_impl.hpp>
+
+#include <backend/err_common.hpp>
+#include <backend/opengl/err_opengl.hpp>
+#include <backend/opengl/font_atlas_impl.hpp>
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_GLYPH_H
+
+#include <iostream>
+
+namespace plenx {
+namespace opengl {
+
+namespace glsl {
+
+const char* const font_vs = R"(#version 330
+layout(location = 0) in vec2 inPosition;
+layout(location = 1) in vec2 inCoord;
+
+uniform mat4 projectionMatrix;
+uniform mat4 modelViewMatrix;
+
+out vec2 texCoord;
+
+void main() {
+    texCoord = inCoord;
+    gl_Position = projectionMatrix * modelViewMatrix * vec4(inPosition, 0.0, 1.0);
+}
+)";
+
+// The atlas holds glyph coverage in its one channel: the text takes the
+// colour given and the coverage as opacity.
+const char* const font_fs = R"(#version 330
+uniform sampler2D tex;
+uniform vec4 textColor;
+
+in vec2 texCoord;
+out vec4 outputColor;
+
+void main() {
+    outputColor = vec4(textColor.rgb, textColor.a * texture(tex, texCoord).r);
+}
+)";
+
+}  // namespace glsl
+
+namespace {
+
+constexpr size_t kAtlasSize = 1024;
+constexpr size_t kMinFontSize = 8;
+constexpr size_t kMaxFontSize = 36;
+constexpr size_t kSizeCount = kMaxFontSize - kMinFontSize + 1;
+constexpr int kFirstChar = 32;
+constexpr int kLastChar = 126;
+constexpr size_t kCharCount = kLastChar - kFirstChar + 1;
+constexpr size_t kFloatsPerGlyph = 4 * 4;
+
+const char* const kLoadGlyphsFn =
+    "void plenx::opengl::font_impl::loadAtlasWithGlyphs(const size_t)";
+const char* const kLoadSystemFontFn =
+    "void plenx::opengl::font_impl::loadSystemFont(const char *const)";
+
+// FreeType library and face of one pixel size, released however the load
+// of that size ends.
+struct FreeTypeFace {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    FreeTypeFace() = default;
+    FreeTypeFace(const FreeTypeFace&) = delete;
+    FreeTypeFace& operator=(const FreeTypeFace&) = delete;
+    ~FreeTypeFace() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
+};
+
+struct FreeTypeGlyph {
+    FT_Glyph glyph = nullptr;
+    FreeTypeGlyph() = default;
+    FreeTypeGlyph(const FreeTypeGlyph&) = delete;
+    FreeTypeGlyph& operator=(const FreeTypeGlyph&) = delete;
+    ~FreeTypeGlyph() {
+        if (glyph) FT_Done_Glyph(glyph);
+    }
+};
+
+}  // namespace
+
+font_impl::font_impl() {
+    requireContext();
+    atlas = std::make_unique<FontAtlas>(kAtlasSize, kAtlasSize, 1);
+    program = std::make_unique<ShaderProgram>(glsl::font_vs, glsl::font_fs);
+    projectionMatrixLoc = program->getUniformLocation("projectionMatrix");
+    modelViewMatrixLoc = program->getUniformLocation("modelViewMatrix");
+    texLoc = program->getUniformLocation("tex");
+    textColorLoc = program->getUniformLocation("textColor");
+    glyphLists.resize(kSizeCount);
+}
+
+// The vertex array objects go each in its own window's context, buffers,
+// texture and program in their share group (see context.hpp).
+font_impl::~font_impl() = default;
+
+bool font_impl::isLoaded() const { return loaded; }
+
+void font_impl::loadFont(const char* const pFile) {
+    CheckGL("Begin font_impl::loadFont");
+    const std::string path = pFile ? pFile : "";
+    if (loaded && path == fontFile) return;
+    requireContext();
+
+    // The new font is built aside: glyphs, atlas pixels and quad buffer. The
+    // loaded font stays in use until all of it succeeded. An atlas without a
+    // loaded font is free to be refilled; otherwise a new, empty one is made,
+    // so the new glyphs never compete with the old ones for room.
+    std::unique_ptr<FontAtlas> newAtlas;
+    FontAtlas* target = atlas.get();
+    if (loaded) {
+        newAtlas = std::make_unique<FontAtlas>(kAtlasSize, kAtlasSize, 1);
+        target = newAtlas.get();
+    } else {
+        target->clear();
+    }
+
+    std::vector<GlyphList> newLists(kSizeCount);
+    for (size_t i = 0; i < kSizeCount; ++i) {
+        loadAtlasWithGlyphs(kMinFontSize + i, path, *target, newLists[i]);
+    }
+    target->upload();
+
+    // One four-vertex triangle strip per glyph: (x, y, s, t), pen on the
+    // baseline, y up.
+    std::vector<float> vertices;
+    vertices.reserve(kSizeCount * kCharCount * kFloatsPerGlyph);
+    size_t vertexOffset = 0;
+    for (GlyphList& list : newLists) {
+        for (std::unique_ptr<Glyph>& glyph : list) {
+            if (!glyph) continue;
+            const float w = static_cast<float>(glyph->mWidth);
+            const float h = static_cast<float>(glyph->mHeight);
+            const float d = glyph->mDescent;
+            const float quad[kFloatsPerGlyph] = {
+                0.f, h - d, glyph->mS0, glyph->mT0,  //
+                0.f, -d,    glyph->mS0, glyph->mT1,  //
+                w,   h - d, glyph->mS1, glyph->mT0,  //
+                w,   -d,    glyph->mS1, glyph->mT1,
+            };
+            vertices.insert(vertices.end(), quad, quad + kFloatsPerGlyph);
+            glyph->mOffset = vertexOffset;
+            vertexOffset += 4;
+        }
+    }
+    GLBuffer newQuads =
+        createBuffer(GL_ARRAY_BUFFER, vertices.size() * sizeof(float),
+                     GL_STATIC_DRAW, vertices.data());
+
+    // Every window makes a vertex array object for the new quad buffer on
+    // its next draw.
+    vaoMap.clear();
+    if (newAtlas) atlas = std::move(newAtlas);
+    glyphLists = std::move(newLists);
+    quadBuffer = std::move(newQuads);
+    fontFile = path;
+    loaded = true;
+    CheckGL("End Font::loadFont");
+}
+
+void font_impl::loadAtlasWithGlyphs(const size_t pFontSize,
+                                    const std::string& pFile,
+                                    FontAtlas& pAtlas, GlyphList& pList) {
+    FreeTypeFace ft;
+    if (FT_Init_FreeType(&ft.library)) {
+        ft.library = nullptr;
+        PN_THROW(kLoadGlyphsFn, "Freetype Initialization failed",
+                 PN_ERR_FREETYPE);
+    }
+    if (FT_New_Face(ft.library, pFile.c_str(), 0, &ft.face)) {
+        ft.face = nullptr;
+        PN_THROW(kLoadGlyphsFn, "Freetype face initilization",
+                 PN_ERR_FREETYPE);
+    }
+    if (FT_Select_Charmap(ft.face, FT_ENCODING_UNICODE)) {
+        PN_THROW(kLoadGlyphsFn, "Freetype charmap set failed",
+                 PN_ERR_FREETYPE);
+    }
+    if (FT_Set_Pixel_Sizes(ft.face, 0, static_cast<FT_UInt>(pFontSize))) {
+        PN_THROW(kLoadGlyphsFn, "Freetype char size set failed",
+                 PN_ERR_FREETYPE);
+    }
+
+    const float atlasWidth = static_cast<float>(pAtlas.width());
+    const float atlasHeight = static_cast<float>(pAtlas.height());
+    pList.clear();
+    pList.reserve(kCharCount);
+    for (int code = kFirstChar; code <= kLastChar; ++code) {
+        // A character the face lacks gets index 0, its missing-glyph shape.
+        const FT_UInt index =
+            FT_Get_Char_Index(ft.face, static_cast<FT_ULong>(code));
+        if (FT_Load_Glyph(ft.face, index,
+                          FT_LOAD_NO_BITMAP | FT_LOAD_FORCE_AUTOHINT)) {
+            PN_THROW(kLoadGlyphsFn, "FT_Load_Glyph failed", PN_ERR_FREETYPE);
+        }
+        FreeTypeGlyph copy;
+        if (FT_Get_Glyph(ft.face->glyph, &copy.glyph)) {
+            copy.glyph = nullptr;
+            PN_THROW(kLoadGlyphsFn, "FT_Get_Glyph", PN_ERR_FREETYPE);
+        }
+        if (FT_Glyph_To_Bitmap(&copy.glyph, FT_RENDER_MODE_NORMAL, nullptr,
+                               1)) {
+            PN_THROW(kLoadGlyphsFn, "FT_Glyph_To_Bitmap", PN_ERR_FREETYPE);
+        }
+        const FT_Bitmap& bitmap =
+            reinterpret_cast<FT_BitmapGlyph>(copy.glyph)->bitmap;
+
+        // One pixel more each way keeps neighbouring glyphs apart.
+        const glm::vec4 region = pAtlas.getRegion(bitmap.width + 1,
+                                                  bitmap.rows + 1);
+        if (region.x < 0.f || region.y < 0.f) {
+            std::cerr << "Texture atlas is full" << std::endl;
+            pList.emplace_back();
+            continue;
+        }
+        const size_t x = static_cast<size_t>(region.x);
+        const size_t y = static_cast<size_t>(region.y);
+        pAtlas.setRegion(x, y, bitmap.width, bitmap.rows, bitmap.buffer,
+                         static_cast<size_t>(bitmap.pitch < 0 ? -bitmap.pitch
+                                                              : bitmap.pitch));
+
+        const FT_Glyph_Metrics& metrics = ft.face->glyph->metrics;
+        auto glyph = std::make_unique<Glyph>();
+        glyph->mWidth = bitmap.width;
+        glyph->mHeight = bitmap.rows;
+        glyph->mBearingX = static_cast<int>(metrics.horiBearingX >> 6);
+        glyph->mBearingY = static_cast<int>(metrics.horiBearingY >> 6);
+        glyph->mAdvanceX = static_cast<float>(ft.face->glyph->advance.x >> 6);
+        glyph->mDescent =
+            static_cast<float>((metrics.height - metrics.horiBearingY) >> 6);
+        glyph->mS0 = static_cast<float>(x) / atlasWidth;
+        glyph->mT0 = static_cast<float>(y) / atlasHeight;
+        glyph->mS1 = static_cast<float>(x + bitmap.width) / atlasWidth;
+        glyph->mT1 = static_cast<float>(y + bitmap.rows) / atlasHeight;
+        pList.push_back(std::move(glyph));
+    }
+}
+
+void font_impl::loadSystemFont(const char* const pName) {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) {
+        PN_THROW(kLoadSystemFontFn, "Fontconfig init failed",
+                 PN_ERR_FONT_CONFIG);
+    }
+    FcPattern* pattern =
+        pName ? FcNameParse(reinterpret_cast<const FcChar8*>(pName)) : nullptr;
+    if (!pattern) {
+        FcConfigDestroy(config);
+        PN_THROW(kLoadSystemFontFn, "Fontconfig name parse failed",
+                 PN_ERR_FONT_CONFIG);
+    }
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+
+    // Without a match or a file value the path stays empty, and the load
+    // fails to open it.
+    std::string path;
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, pattern, &result);
+    if (match) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+            file) {
+            path = reinterpret_cast<const char*>(file);
+        }
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
+
+    loadFont(path.c_str());
+}
+
+void font_impl::setOthro2D(int pWidth, int pHeight) {
+    orthoWidth = pWidth;
+    orthoHeight = pHeight;
+    projection = glm::ortho(0.0f, static_cast<float>(pWidth), 0.0f,
+                            static_cast<float>(pHeight), -1.0f, 1.0f);
+}
+
+void font_impl::bindResources(int pWindowId) {
+    vaoMap.bind(pWindowId, [this] {
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glBindBuffer(GL_ARRAY_BUFFER, quadBuffer.get());
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16,
+                              reinterpret_cast<const void*>(8));
+    });
+}
+
+void font_impl::unbindResources() { glBindVertexArray(0); }
+
+void font_impl::render(int pWindowId, const float pPos[2],
+                       const float pColor[4], const char* pText,
+                       size_t pFontSize, bool pIsVertical) {
+    CheckGL("Begin font_impl::render ");
+    if (!loaded) return;
+    requireContext();
+
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_ALWAYS);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    program->bind();
+    glUniformMatrix4fv(projectionMatrixLoc, 1, GL_FALSE,
+                       glm::value_ptr(projection));
+    glUniform4fv(textColorLoc, 1, pColor);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlas->atlasTextureId());
+    glUniform1i(texLoc, 0);
+    bindResources(pWindowId);
+
+    const size_t listIndex = pFontSize < kMinFontSize ? 0
+                             : pFontSize > kMaxFontSize
+                                 ? kSizeCount - 1
+                                 : pFontSize - kMinFontSize;
+    const GlyphList& glyphs = glyphLists[listIndex];
+    const glm::mat4 unit(1.0f);
+    const glm::vec3 zAxis(0.0f, 0.0f, 1.0f);
+    const float quarterTurn = glm::radians(90.0f);
+    float penX = pPos[0];
+    float penY = pPos[1];
+    for (const char* p = pText; p && *p; ++p) {
+        // Control characters, DEL and every byte from 128 up are skipped.
+        const int code = static_cast<signed char>(*p);
+        if (code < kFirstChar || code > kLastChar) continue;
+        const Glyph* glyph = glyphs[static_cast<size_t>(code - kFirstChar)].get();
+        if (!glyph) continue;
+
+        glm::mat4 model;
+        if (pIsVertical) {
+            model = glm::rotate(glm::translate(unit, glm::vec3(penX, penY, 0.f)),
+                                quarterTurn, zAxis);
+        } else {
+            penX += static_cast<float>(glyph->mBearingX);
+            model = glm::translate(unit, glm::vec3(penX, penY, 0.f));
+        }
+        glUniformMatrix4fv(modelViewMatrixLoc, 1, GL_FALSE,
+                           glm::value_ptr(model));
+        glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(glyph->mOffset), 4);
+        if (pIsVertical) {
+            penY += glyph->mAdvanceX;
+        } else {
+            penX += glyph->mAdvanceX - static_cast<float>(glyph->mBearingX);
+        }
+    }
+
+    unbindResources();
+    program->unbind();
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    CheckGL("End font_impl::render ");
+}
+
+}  // namespace opengl
+}  // namespace plenx

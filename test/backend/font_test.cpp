@@ -1,0 +1,297 @@
+// Text drawn with a loaded font into a small offscreen canvas: where the ink
+// lands, what is skipped, and how loading again behaves.
+
+#include <support/gl_context.hpp>
+
+#include <backend/err_common.hpp>
+#include <backend/opengl/font_impl.hpp>
+
+#include <fontconfig/fontconfig.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace plenx::opengl;
+
+namespace {
+
+const float kBlack[4] = {0.f, 0.f, 0.f, 1.f};
+
+// A 200 x 100 colour target, white, with the viewport over all of it.
+class Canvas {
+  public:
+    static constexpr int W = 200;
+    static constexpr int H = 100;
+
+    Canvas() {
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, W, H);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                  GL_RENDERBUFFER, colour);
+        glViewport(0, 0, W, H);
+        clear();
+    }
+    ~Canvas() {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteRenderbuffers(1, &colour);
+    }
+
+    void clear() {
+        glClearColor(1.f, 1.f, 1.f, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    /// Red channel of every pixel, row 0 at the bottom.
+    std::vector<unsigned char> read() const {
+        std::vector<unsigned char> rgba(W * H * 4);
+        glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        std::vector<unsigned char> red(W * H);
+        for (size_t i = 0; i < red.size(); ++i) red[i] = rgba[i * 4];
+        return red;
+    }
+
+  private:
+    GLuint fbo = 0;
+    GLuint colour = 0;
+};
+
+// Bounding box of the pixels clearly darker than the white background.
+struct Ink {
+    int count = 0;
+    int left = Canvas::W, right = -1, bottom = Canvas::H, top = -1;
+};
+
+Ink inkOf(const std::vector<unsigned char>& red) {
+    Ink ink;
+    for (int y = 0; y < Canvas::H; ++y) {
+        for (int x = 0; x < Canvas::W; ++x) {
+            if (red[static_cast<size_t>(y * Canvas::W + x)] > 128) continue;
+            ++ink.count;
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ink.bottom = std::min(ink.bottom, y);
+            ink.top = std::max(ink.top, y);
+        }
+    }
+    return ink;
+}
+
+// The file fontconfig gives for a name, as a caller would find it.
+std::string fontFileFor(const char* name) {
+    std::string path;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+            path = reinterpret_cast<const char*>(file);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
+    return path;
+}
+
+class Font : public testing::Test {
+  protected:
+    plenx::test::GLContext context;
+    Canvas canvas;
+    font_impl font;
+
+    std::vector<unsigned char> draw(const char* text, float x, float y,
+                                    size_t size = 24, bool vertical = false) {
+        canvas.clear();
+        font.setOthro2D(Canvas::W, Canvas::H);
+        const float pos[2] = {x, y};
+        font.render(context.windowId(), pos, kBlack, text, size, vertical);
+        return canvas.read();
+    }
+
+    GLuint atlasTexture() {
+        GLint texture = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+        return static_cast<GLuint>(texture);
+    }
+
+    void expectLoadFails(const char* path) {
+        try {
+            font.loadFont(path);
+            ADD_FAILURE() << "loaded " << path;
+        } catch (const PnError& e) {
+            EXPECT_EQ(e.getError(), PN_ERR_FREETYPE);
+            EXPECT_STREQ(e.what(), "Freetype face initilization");
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(Font, HorizontalTextRunsRightOfThePen) {
+    font.loadSystemFont("Vera");
+    ASSERT_TRUE(font.isLoaded());
+    // "Hello" has no descenders: its ink sits on the baseline at y 40.
+    const Ink ink = inkOf(draw("Hello", 20, 40));
+    EXPECT_GT(ink.count, 100);
+    EXPECT_GE(ink.left, 19);
+    EXPECT_LE(ink.left, 24);
+    EXPECT_GT(ink.right, 70);
+    EXPECT_LT(ink.right, 100);
+    EXPECT_GE(ink.bottom, 39);
+    EXPECT_LE(ink.bottom, 41);
+    EXPECT_GT(ink.top, 52);
+    EXPECT_LT(ink.top, 40 + 24);
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+}
+
+TEST_F(Font, VerticalTextReadsUpward) {
+    font.loadSystemFont("Vera");
+    // Turned a quarter left: the baseline runs up the column x 100 and the
+    // letters stand to its left.
+    const Ink ink = inkOf(draw("Hello", 100, 20, 24, true));
+    EXPECT_GT(ink.count, 100);
+    EXPECT_LE(ink.right, 101);
+    EXPECT_GE(ink.right, 99);
+    EXPECT_GT(ink.left, 100 - 24);
+    EXPECT_LT(ink.left, 88);
+    EXPECT_GE(ink.bottom, 19);
+    EXPECT_LE(ink.bottom, 24);
+    EXPECT_GT(ink.top, 70);
+    EXPECT_LT(ink.top, 100);
+}
+
+TEST_F(Font, SizesOutsideTheRangeUseTheNearest) {
+    font.loadSystemFont("Vera");
+    const struct {
+        size_t asked, used;
+    } sizes[] = {{4, 8}, {0, 8}, {100, 36}};
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(s.asked);
+        EXPECT_EQ(draw("Ag", 10, 30, s.asked), draw("Ag", 10, 30, s.used));
+    }
+    EXPECT_NE(draw("Ag", 10, 30, 8), draw("Ag", 10, 30, 9));
+}
+
+TEST_F(Font, ControlAndHighBytesAreSkipped) {
+    font.loadSystemFont("Vera");
+    const std::vector<unsigned char> ab = draw("AB", 10, 30);
+    EXPECT_EQ(draw("A\tB", 10, 30), ab);
+    EXPECT_EQ(draw("A\x7f\x80\xc3\xa9\xff" "B", 10, 30), ab);
+    EXPECT_NE(draw("A B", 10, 30), ab);  // a space moves the pen
+}
+
+TEST_F(Font, NothingIsDrawnOrChangedBeforeALoad) {
+    glEnable(GL_BLEND);
+    glDepthFunc(GL_GREATER);
+    const Ink ink = inkOf(draw("Hello", 20, 40));
+    EXPECT_EQ(ink.count, 0);
+    GLint depthFunc = 0;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    EXPECT_EQ(static_cast<GLenum>(depthFunc), GL_GREATER);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND) == GL_TRUE);
+}
+
+TEST_F(Font, DrawingRestoresFixedState) {
+    font.loadSystemFont("Vera");
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_GREATER);
+    draw("", 20, 40);  // an empty text still sets and restores
+    GLint depthFunc = 0, program = -1, vao = -1;
+    GLboolean depthMask = GL_FALSE;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    EXPECT_EQ(static_cast<GLenum>(depthFunc), GL_LESS);
+    EXPECT_EQ(program, 0);
+    EXPECT_EQ(vao, 0);
+    EXPECT_TRUE(depthMask == GL_TRUE);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND) == GL_TRUE);
+}
+
+TEST_F(Font, LoadingTheSamePathAgainDoesNothing) {
+    const std::string path = fontFileFor("Vera");
+    ASSERT_FALSE(path.empty());
+    font.loadFont(path.c_str());
+    const std::vector<unsigned char> before = draw("Hello", 20, 40);
+    const GLuint texture = atlasTexture();
+
+    font.loadFont(path.c_str());
+    EXPECT_EQ(draw("Hello", 20, 40), before);
+    EXPECT_EQ(atlasTexture(), texture);  // no new atlas was made
+}
+
+TEST_F(Font, FailedLoadKeepsTheLoadedFont) {
+    // Nothing loaded yet: the font stays empty.
+    expectLoadFails("/nonexistent/font.ttf");
+    EXPECT_FALSE(font.isLoaded());
+    EXPECT_EQ(inkOf(draw("Hello", 20, 40)).count, 0);
+
+    font.loadSystemFont("Vera");
+    const std::vector<unsigned char> before = draw("Hello", 20, 40);
+
+    const std::string junk =
+        std::string(PLENX_TEST_BINARY_DIR) + "/font_test_not_a_font.ttf";
+    std::ofstream(junk) << "not a font";
+    const char* const paths[] = {"/nonexistent/font.ttf", "", junk.c_str()};
+    for (const char* path : paths) {
+        SCOPED_TRACE(path);
+        expectLoadFails(path);
+        EXPECT_TRUE(font.isLoaded());
+        EXPECT_EQ(draw("Hello", 20, 40), before);
+    }
+    std::remove(junk.c_str());
+}
+
+TEST_F(Font, SystemFontWithoutAnyMatchFails) {
+    // A configuration that knows no font directory finds nothing.
+    const std::string conf =
+        std::string(PLENX_TEST_BINARY_DIR) + "/font_test_empty_fonts.conf";
+    std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    const char* previous = std::getenv("FONTCONFIG_FILE");
+    const std::string saved = previous ? previous : "";
+    setenv("FONTCONFIG_FILE", conf.c_str(), 1);
+    try {
+        font.loadSystemFont("Vera");
+        ADD_FAILURE() << "loaded";
+    } catch (const PnError& e) {
+        EXPECT_EQ(e.getError(), PN_ERR_FREETYPE);
+        EXPECT_STREQ(e.what(), "Freetype face initilization");
+    }
+    if (previous)
+        setenv("FONTCONFIG_FILE", saved.c_str(), 1);
+    else
+        unsetenv("FONTCONFIG_FILE");
+    std::remove(conf.c_str());
+    EXPECT_FALSE(font.isLoaded());
+}
+
+TEST_F(Font, ASecondFontReplacesTheFirstWithRoomToSpare) {
+    font.loadSystemFont("Vera");
+    const std::vector<unsigned char> sans = draw("Hello", 20, 40);
+    const GLuint firstAtlas = atlasTexture();
+
+    const std::string serif = fontFileFor("DejaVu Serif:bold");
+    ASSERT_FALSE(serif.empty());
+    testing::internal::CaptureStderr();
+    font.loadFont(serif.c_str());
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors.find("Texture atlas is full"), std::string::npos) << errors;
+
+    const std::vector<unsigned char> bold = draw("Hello", 20, 40);
+    EXPECT_GT(inkOf(bold).count, inkOf(sans).count);
+    EXPECT_NE(atlasTexture(), firstAtlas);
+    EXPECT_FALSE(glIsTexture(firstAtlas) == GL_TRUE);  // the old atlas is gone
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+}
