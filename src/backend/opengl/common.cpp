@@ -126,6 +126,7 @@ Shaders loadShaders(const char* vertexSource, const char* fragmentSource,
 }
 
 void attachAndLinkProgram(GLuint program, Shaders shaders) {
+    requireContext();
     glAttachShader(program, shaders.vertex);
     glAttachShader(program, shaders.fragment);
     if (shaders.geometry) glAttachShader(program, shaders.geometry);

@@ -1,6 +1,7 @@
 #include <backend/opengl/err_opengl.hpp>
 
 #include <backend/err_common.hpp>
+#include <backend/opengl/context.hpp>
 #include <backend/opengl/gl.hpp>
 
 #include <sstream>
@@ -9,6 +10,7 @@ namespace plenx {
 namespace opengl {
 
 void commonErrorCheck(const char* pMsg, const char* pFile, int pLine) {
+    requireContext();
     const GLenum error = glGetError();
     if (error == GL_NO_ERROR) return;
     std::stringstream ss;

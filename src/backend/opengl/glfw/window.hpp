@@ -22,8 +22,9 @@ class Widget {
     /// Throws PnError 2001 when GLFW cannot start or make the window.
     Widget(int width, int height, const char* title, const Widget* share,
            const bool invisible);
-    /// Deletes the read-back buffer in the current context and destroys the
-    /// GLFW window.
+    /// Releases the read-back buffer (now when its share group is current,
+    /// otherwise when the group is current again) and destroys the GLFW
+    /// window. Makes no context current.
     ~Widget();
     Widget(const Widget&) = delete;
     Widget& operator=(const Widget&) = delete;
@@ -36,7 +37,9 @@ class Widget {
     void setPos(int x, int y);
     void setSize(unsigned w, unsigned h);
 
-    /// Reads the frame into the read-back buffer, then presents it.
+    /// Reads the back buffer into the read-back buffer (remade first when the
+    /// framebuffer size changed), then presents it. Needs this widget's
+    /// context current.
     void swapBuffers();
     void hide();
     void show();
@@ -55,8 +58,10 @@ class Widget {
     void mouseButtonHandler(int button, int action, int mods);
     /// Button event with the cursor at (x, y), in screen units.
     void mouseButtonAt(int button, int action, int mods, float x, float y);
-    /// Escape press, or the close button: hide and raise the close flag.
+    /// An Escape press hides the window and raises the close flag; every
+    /// other key event does nothing. (The close button does the same.)
     void keyHandler(int key, int scancode, int action, int mods);
+    /// Records the new framebuffer and cell sizes only; no OpenGL work.
     void framebufferSizeHandler(int width, int height);
     void pollEvents();
 
