@@ -19,7 +19,8 @@
  *
  * Threads: OpenGL work runs on the calling thread, on the context current
  * there. A context is selected through the library by creating a window,
- * pn_make_window_current or drawing into a window. A function that needs a
+ * pn_make_window_current, or drawing into a window, setting up its grid,
+ * swapping its buffers or saving its frame. A function that needs a
  * context on a thread without one returns PN_ERR_UNKNOWN with an empty text.
  *
  * Whose fault: "caller" codes mean an argument broke the stated rule;
@@ -158,11 +159,13 @@ PN_API pn_err pn_create_window(pn_window* out, const int width, const int height
                                const char* title, const pn_window share,
                                const bool invisible);
 
-/* Destroys a window and its context. NULL does nothing. */
+/* Destroys a window and its context. NULL does nothing. The context that
+ * was current stays current, unless it was this window's: then none is. */
 PN_API pn_err pn_destroy_window(pn_window window);
 
 /* The font used for grid cell titles; the window keeps a reference. */
 PN_API pn_err pn_set_window_font(pn_window window, const pn_font font);
+/* A NULL title leaves the title as it is. */
 PN_API pn_err pn_set_window_title(pn_window window, const char* title);
 PN_API pn_err pn_set_window_position(pn_window window, const int x, const int y);
 PN_API pn_err pn_set_window_size(pn_window window, const unsigned int width,
@@ -195,8 +198,9 @@ PN_API pn_err pn_draw_image(const pn_window window, const pn_image image,
                             const bool keepAspectRatio);
 PN_API pn_err pn_draw_chart(const pn_window window, const pn_chart chart);
 
-/* Clears the window and divides it into rows x columns cells; resets every
- * cell's view. PN_ERR_INVALID_ARGUMENT (caller): rows or columns below 1. */
+/* Makes the window's context current, clears the window and divides it into
+ * rows x columns cells; resets every cell's view.
+ * PN_ERR_INVALID_ARGUMENT (caller): rows or columns below 1. */
 PN_API pn_err pn_setup_window_grid(const int rows, const int columns,
                                    const pn_window window);
 
@@ -209,10 +213,15 @@ PN_API pn_err pn_draw_chart_to_cell(const pn_window window, const int row,
                                     const int column, const pn_chart chart,
                                     const char* title);
 
-/* Presents the frame, polls events and clears for the next frame. */
+/* Makes the window's context current, presents the frame (keeping a copy
+ * for pn_save_window_framebuffer), polls events and clears for the next
+ * frame. */
 PN_API pn_err pn_swap_window_buffers(const pn_window window);
 
-/* Writes the last presented frame to a .png or .bmp file.
+/* Writes the last presented frame to a .png or .bmp file (an existing
+ * file's content decides the format before its name does); an empty frame
+ * before the first one is presented or after a resize. Makes the window's
+ * context current.
  * PN_ERR_INVALID_ARGUMENT (caller): NULL path.
  * PN_ERR_FREEIMAGE_UNKNOWN_FORMAT (caller): format not recognised.
  * PN_ERR_FREEIMAGE_SAVE_FAILED (caller or platform): not BMP or PNG, or the
@@ -281,7 +290,10 @@ PN_API pn_err pn_render_chart(const pn_window window, const pn_chart chart,
 
 /* 7. Images --------------------------------------------------------------- */
 
-/* PN_ERR_INVALID_SIZE (caller): pixel buffer larger than 4 GiB - 1 bytes. */
+/* An image of width x height pixels whose pixel buffer the caller fills;
+ * every element type is accepted. Needs a current context. Rows follow each
+ * other without padding, the first row drawn at the top.
+ * PN_ERR_INVALID_SIZE (caller): pixel buffer larger than 4 GiB - 1 bytes. */
 PN_API pn_err pn_create_image(pn_image* out, const unsigned int width,
                               const unsigned int height,
                               const pn_channel_format format,
@@ -289,6 +301,8 @@ PN_API pn_err pn_create_image(pn_image* out, const unsigned int width,
 PN_API pn_err pn_destroy_image(pn_image image);
 /* Overall alpha of pictures of one to three components. */
 PN_API pn_err pn_set_image_alpha(pn_image image, const float alpha);
+/* Whether render calls and charts keep the picture's proportions (the
+ * default); the window's draw functions set it themselves. */
 PN_API pn_err pn_set_image_aspect_ratio(pn_image image, const bool keep);
 PN_API pn_err pn_get_image_width(unsigned int* out, const pn_image image);
 PN_API pn_err pn_get_image_height(unsigned int* out, const pn_image image);
@@ -297,14 +311,18 @@ PN_API pn_err pn_get_image_type(pn_dtype* out, const pn_image image);
 /* The pixel unpack buffer that the caller fills, and its size in bytes. */
 PN_API pn_err pn_get_pixel_buffer(unsigned int* out, const pn_image image);
 PN_API pn_err pn_get_image_size(unsigned int* out, const pn_image image);
-/* Renders into the viewport of the current context; see pn_render_chart. */
+/* Renders into the viewport (x, y, width, height) of the current context,
+ * which it sets, without clearing or presenting; see pn_render_chart. An
+ * image that no window has drawn uses the default grey colour map. */
 PN_API pn_err pn_render_image(const pn_window window, const pn_image image,
                               const int x, const int y, const int width,
                               const int height);
 
 /* 8. Histograms ----------------------------------------------------------- */
 
-/* PN_ERR_INVALID_TYPE (caller): PN_CHAR. */
+/* A histogram of nbins bars, not attached to a chart. Needs a current context.
+ * PN_ERR_INVALID_TYPE (caller): PN_CHAR.
+ * PN_ERR_INVALID_SIZE (caller): a buffer larger than 4 GiB - 1 bytes. */
 PN_API pn_err pn_create_histogram(pn_histogram* out, const unsigned int nbins,
                                   const pn_dtype type);
 PN_API pn_err pn_destroy_histogram(pn_histogram histogram);

@@ -19,10 +19,6 @@ class Histogram {
     explicit Histogram(const pn_histogram handle)
         : histogram(getHistogram(handle)->impl()) {}
 
-    /// Wraps a histogram made elsewhere (a chart's add function).
-    explicit Histogram(std::shared_ptr<opengl::histogram_impl> made)
-        : histogram(std::move(made)) {}
-
     const std::shared_ptr<opengl::histogram_impl>& impl() const {
         return histogram;
     }

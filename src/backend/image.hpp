@@ -20,10 +20,6 @@ class Image {
     /// A second wrapper of the image behind `handle`.
     explicit Image(const pn_image handle) : image(getImage(handle)->impl()) {}
 
-    /// Wraps an image made elsewhere (a chart's add function).
-    explicit Image(std::shared_ptr<opengl::image_impl> made)
-        : image(std::move(made)) {}
-
     const std::shared_ptr<opengl::image_impl>& impl() const { return image; }
 
   private:

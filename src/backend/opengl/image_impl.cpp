@@ -84,8 +84,8 @@ size_t image_impl::bufferBytes(const unsigned int width,
                                const unsigned int height,
                                const pn_channel_format format,
                                const plenx::dtype type) {
-    // At most (2^32 - 1)^2 x 16: the product fits 64 bits only in pieces,
-    // so the check against 32 bits is done before the last multiplications.
+    // The pixel count always fits in size_t; its bytes may not, and then
+    // saturate (such a buffer is refused anyway).
     const size_t pixels = static_cast<size_t>(width) * height;
     const size_t perPixel = bytesPerComponent(dtype2gl(type)) *
                             componentsOf(format);

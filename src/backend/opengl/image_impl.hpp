@@ -81,6 +81,15 @@ class image_impl : public AbstractRenderable {
     // of the current share group is drawn with.
     GLuint colorMapBuffer = 0;
     GLuint colorMapLength = 0;
+
+    // Copy of a map shorter than the shader's block, padded to its size.
+    GLBuffer paddedMap;
+    GLuint paddedSource = 0;
+    GLuint paddedEntries = 0;
+
+    /// The buffer to bind for the colour-map block and its entry count;
+    /// 0 when the current context has no colour maps at all.
+    GLuint boundColorMap(GLuint& entries);
 };
 
 }  // namespace opengl

@@ -1,0 +1,77 @@
+#include <api/c/frame.hpp>
+#include <backend/handle.hpp>
+#include <backend/histogram.hpp>
+
+#include <plenx.h>
+
+#include <memory>
+
+using namespace plenx;
+
+pn_err pn_create_histogram(pn_histogram* out, const unsigned int nbins,
+                           const pn_dtype type) {
+    return capi::guard([&] {
+        auto histogram = std::make_unique<common::Histogram>(
+            nbins, static_cast<plenx::dtype>(type));
+        *out = getHandle(histogram.release());
+    });
+}
+
+pn_err pn_destroy_histogram(pn_histogram histogram) {
+    return capi::guard([&] { delete getHistogram(histogram); });
+}
+
+pn_err pn_set_histogram_color(pn_histogram histogram, const float red,
+                              const float green, const float blue,
+                              const float alpha) {
+    return capi::guard([&] {
+        getHistogram(histogram)->impl()->setColor(red, green, blue, alpha);
+    });
+}
+
+pn_err pn_set_histogram_legend(pn_histogram histogram, const char* legend) {
+    return capi::guard(
+        [&] { getHistogram(histogram)->impl()->setLegend(legend); });
+}
+
+pn_err pn_get_histogram_vertex_buffer(unsigned int* out,
+                                      const pn_histogram histogram) {
+    return capi::guard(
+        [&] { *out = getHistogram(histogram)->impl()->vertices(); });
+}
+
+pn_err pn_get_histogram_color_buffer(unsigned int* out,
+                                     const pn_histogram histogram) {
+    return capi::guard(
+        [&] { *out = getHistogram(histogram)->impl()->colors(); });
+}
+
+pn_err pn_get_histogram_alpha_buffer(unsigned int* out,
+                                     const pn_histogram histogram) {
+    return capi::guard(
+        [&] { *out = getHistogram(histogram)->impl()->alphas(); });
+}
+
+pn_err pn_get_histogram_vertex_buffer_size(unsigned int* out,
+                                           const pn_histogram histogram) {
+    return capi::guard([&] {
+        *out = static_cast<unsigned int>(
+            getHistogram(histogram)->impl()->verticesSize());
+    });
+}
+
+pn_err pn_get_histogram_color_buffer_size(unsigned int* out,
+                                          const pn_histogram histogram) {
+    return capi::guard([&] {
+        *out = static_cast<unsigned int>(
+            getHistogram(histogram)->impl()->colorsSize());
+    });
+}
+
+pn_err pn_get_histogram_alpha_buffer_size(unsigned int* out,
+                                          const pn_histogram histogram) {
+    return capi::guard([&] {
+        *out = static_cast<unsigned int>(
+            getHistogram(histogram)->impl()->alphasSize());
+    });
+}

@@ -1,0 +1,144 @@
+#include <backend/opengl/histogram_impl.hpp>
+
+#include <backend/err_common.hpp>
+#include <backend/opengl/shared_shaders.hpp>
+
+namespace plenx {
+namespace opengl {
+
+namespace {
+
+// Attribute locations of the vertex shader below.
+constexpr GLuint POINT_LOC = 0;
+constexpr GLuint COLOR_LOC = 1;
+constexpr GLuint ALPHA_LOC = 2;
+constexpr GLuint FREQ_LOC = 3;
+
+// Instance i is bin i: a quad from the corners of the screen quad, moved
+// into column i and raised to the bin's value over the chart's y maximum.
+const char* const histogram_vs = R"(#version 330
+layout(location = 0) in vec2 point;
+layout(location = 1) in vec3 color;
+layout(location = 2) in float alpha;
+layout(location = 3) in float freq;
+
+uniform float ymax;
+uniform float nbins;
+uniform mat4 transform;
+
+out vec4 pervcol;
+
+void main() {
+    float dx = 2.0 / nbins;
+    float dy = 2.0 / ymax;
+    float x = -1.0 + float(gl_InstanceID) * dx;
+    if (point.x == 1.0) x += dx;
+    float y = -1.0;
+    if (point.y == 1.0) y += dy * freq;
+    pervcol = vec4(color, alpha);
+    gl_Position = transform * vec4(x, y, 0.0, 1.0);
+}
+)";
+
+const char* const CTOR_TEXT =
+    "plenx::opengl::histogram_impl::histogram_impl(const uint, const "
+    "plenx::dtype)";
+
+bool isBinType(const GLenum glType) {
+    return glType == GL_UNSIGNED_BYTE || glType == GL_SHORT ||
+           glType == GL_UNSIGNED_SHORT || glType == GL_INT ||
+           glType == GL_UNSIGNED_INT || glType == GL_FLOAT;
+}
+
+}  // namespace
+
+histogram_impl::histogram_impl(const unsigned int numBins,
+                               const plenx::dtype dataType)
+    : dataType(dataType)
+    , glType(dtype2gl(dataType))
+    , numBins(numBins)
+    , program(histogram_vs, glsl::histogram_fs.c_str()) {
+    setColor(0.8f, 0.6f, 0.0f, 1.0f);
+
+    yMaxIndex = program.getUniformLocation("ymax");
+    nBinsIndex = program.getUniformLocation("nbins");
+    matIndex = program.getUniformLocation("transform");
+    pvcIndex = program.getUniformLocation("isPVCOn");
+    pvaIndex = program.getUniformLocation("isPVAOn");
+    bColorIndex = program.getUniformLocation("barColor");
+
+    if (!isBinType(glType)) PN_THROW_TYPE(CTOR_TEXT, 1, dataType);
+
+    const size_t bins = numBins;
+    const size_t colorBytes = 3 * bins * sizeof(float);
+    if (!fitsIn32Bits(colorBytes)) {
+        PN_THROW_DIM(CTOR_TEXT, 0, "numBins * 12 <= 4294967295");
+    }
+
+    vboSize = bins * bytesPerComponent(glType);
+    cboSize = colorBytes;
+    aboSize = bins * sizeof(float);
+    vbo = createBuffer(GL_ARRAY_BUFFER, vboSize, GL_DYNAMIC_DRAW);
+    cbo = createBuffer(GL_ARRAY_BUFFER, cboSize, GL_DYNAMIC_DRAW);
+    abo = createBuffer(GL_ARRAY_BUFFER, aboSize, GL_DYNAMIC_DRAW);
+}
+
+histogram_impl::~histogram_impl() = default;
+
+void histogram_impl::bindResources(const int windowId) {
+    vaoMap.bind(windowId, [&] {
+        glBindBuffer(GL_ARRAY_BUFFER, screenQuadVBO(windowId));
+        glEnableVertexAttribArray(POINT_LOC);
+        glVertexAttribPointer(POINT_LOC, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+
+        glBindBuffer(GL_ARRAY_BUFFER, vbo.get());
+        glEnableVertexAttribArray(FREQ_LOC);
+        glVertexAttribPointer(FREQ_LOC, 1, glType, GL_FALSE, 0, nullptr);
+        glVertexAttribDivisor(FREQ_LOC, 1);
+
+        glBindBuffer(GL_ARRAY_BUFFER, cbo.get());
+        glEnableVertexAttribArray(COLOR_LOC);
+        glVertexAttribPointer(COLOR_LOC, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glVertexAttribDivisor(COLOR_LOC, 1);
+
+        glBindBuffer(GL_ARRAY_BUFFER, abo.get());
+        glEnableVertexAttribArray(ALPHA_LOC);
+        glVertexAttribPointer(ALPHA_LOC, 1, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glVertexAttribDivisor(ALPHA_LOC, 1);
+
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    });
+}
+
+void histogram_impl::render(const int windowId, const int x, const int y,
+                            const int width, const int height,
+                            const glm::mat4& view, const glm::mat4& orient) {
+    (void)x;
+    (void)y;
+    (void)width;
+    (void)height;
+    (void)orient;
+    requireContext();
+
+    beginBlending();
+
+    program.bind();
+    glUniform1f(yMaxIndex, limits[3]);
+    glUniform1f(nBinsIndex, static_cast<float>(numBins));
+    glUniformMatrix4fv(matIndex, 1, GL_FALSE, glm::value_ptr(view));
+    glUniform1i(pvcIndex, perVertexColors);
+    glUniform1i(pvaIndex, perVertexAlphas);
+    glUniform4fv(bColorIndex, 1, color);
+
+    bindResources(windowId);
+    glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4,
+                          static_cast<GLsizei>(numBins));
+
+    glBindVertexArray(0);
+    program.unbind();
+
+    endBlending();
+}
+
+}  // namespace opengl
+}  // namespace plenx
