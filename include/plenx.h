@@ -245,7 +245,11 @@ PN_API pn_err pn_load_system_font(pn_font font, const char* const fontName);
 
 /* 6. Charts --------------------------------------------------------------- */
 
-/* PN_ERR_INVALID_ARGUMENT (caller): chartType is not 2 or 3. */
+/* A 2D chart. Needs a current context.
+ * PN_ERR_INVALID_ARGUMENT (caller): chartType is not 2 or 3.
+ * PN_ERR_NOT_SUPPORTED: PN_CHART_3D, not available yet in this version.
+ * PN_ERR_FONT_CONFIG, PN_ERR_FREETYPE (platform): the chart font "Vera"
+ * of the context's share group could not be loaded. */
 PN_API pn_err pn_create_chart(pn_chart* out, const pn_chart_type chartType);
 PN_API pn_err pn_destroy_chart(pn_chart chart);
 
@@ -281,9 +285,11 @@ PN_API pn_err pn_add_plot_to_chart(pn_plot* out, pn_chart chart,
                                    const pn_plot_type plotType,
                                    const pn_marker_type markerType);
 
-/* Renders the chart into the viewport (x, y, width, height) of the current
- * context, without clearing or presenting; `window` names the window whose
- * per-window state is used. */
+/* Sets the viewport of the current context to (x, y, width, height) and
+ * renders the chart there, without clearing or presenting; `window` names
+ * the window whose per-window state is used.
+ * PN_ERR_FONT_CONFIG, PN_ERR_FREETYPE (platform): the chart font of the
+ * current context's share group could not be loaded. */
 PN_API pn_err pn_render_chart(const pn_window window, const pn_chart chart,
                               const int x, const int y, const int width,
                               const int height);
@@ -374,9 +380,10 @@ PN_API pn_err pn_get_plot_radii_buffer_size(unsigned int* out, const pn_plot plo
 /* 10. Buffer utilities ---------------------------------------------------- */
 
 /* Copies bufferSize bytes into the start of an array buffer (vertex, colour,
- * alpha, marker size) or of an image's pixel buffer.
- * PN_ERR_INVALID_ARGUMENT (caller): the id names no buffer, or bufferSize is
- * larger than the buffer. */
+ * alpha, marker size) or of an image's pixel buffer; leaves that target's
+ * binding at 0. Errors the caller has pending in OpenGL stay pending.
+ * PN_ERR_INVALID_ARGUMENT (caller): the id names no buffer, bufferSize is
+ * larger than the buffer, or bufferData is NULL with a size above 0. */
 PN_API pn_err pn_update_vertex_buffer(const unsigned int bufferId,
                                       const size_t bufferSize,
                                       const void* bufferData);

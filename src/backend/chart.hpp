@@ -15,8 +15,9 @@ namespace common {
 
 class Chart {
   public:
-    /// A 2D or 3D chart; any other type is refused with 1003.
-    explicit Chart(const pn_chart_type cType) : mChartType(cType) {
+    /// A 2D or 3D chart; any other type is refused with 1003. The type is
+    /// taken as an integer: C callers may pass any value.
+    explicit Chart(const int cType) {
         if (cType != PN_CHART_2D && cType != PN_CHART_3D) {
             PN_THROW_ARG("plenx::common::Chart::Chart(const plenx::ChartType)",
                          0, "cType == PN_CHART_2D || cType == PN_CHART_3D");
@@ -25,6 +26,7 @@ class Chart {
             PN_THROW("plenx::common::Chart::Chart(const plenx::ChartType)",
                      "3D charts are not available yet", PN_ERR_NOT_SUPPORTED);
         }
+        mChartType = PN_CHART_2D;
         mChart = std::make_shared<plenx::opengl::chart2d_impl>();
     }
 
@@ -40,7 +42,7 @@ class Chart {
     pn_chart_type chartType() const { return mChartType; }
 
   private:
-    pn_chart_type mChartType;
+    pn_chart_type mChartType = PN_CHART_2D;
     std::shared_ptr<plenx::opengl::AbstractChart> mChart;
 };
 

@@ -5,6 +5,9 @@
 
 #include <backend/err_common.hpp>
 
+#include <cstring>
+#include <type_traits>
+
 namespace plenx {
 namespace capi {
 
@@ -16,6 +19,17 @@ pn_err guard(Body&& body) noexcept {
     } catch (...) {
         return processException();
     }
+}
+
+/// The integer a C caller passed for an enumeration. C allows any int
+/// there; a value outside the enumerators' range must not be loaded as the
+/// C++ enumeration type, so it is read as its integer.
+template <typename Enum>
+int enumValue(const Enum& value) noexcept {
+    static_assert(std::is_enum<Enum>::value, "an enumeration");
+    std::underlying_type_t<Enum> raw;
+    std::memcpy(&raw, &value, sizeof raw);
+    return static_cast<int>(raw);
 }
 
 }  // namespace capi

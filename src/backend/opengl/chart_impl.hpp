@@ -87,7 +87,7 @@ class AbstractChart : public AbstractRenderable {
     /// Draws one axis's labels with `pFont`; `pOffset` is the index of the
     /// axis's first anchor and tells which axis it is.
     void renderTickLabels(font_impl& pFont, const int pWindowId,
-                          const unsigned int pW, const unsigned int pH,
+                          const int pW, const int pH,
                           const std::vector<std::string>& pLabels,
                           const glm::mat4& pTransform, const int pOffset,
                           const bool pUseZ) const;

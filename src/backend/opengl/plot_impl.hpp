@@ -1,0 +1,108 @@
+#pragma once
+
+// A sequence of points drawn as a line strip through them, as point-sprite
+// markers at them, or both: plot_impl in three dimensions, plot2d_impl in
+// two. Points, colours, alphas and marker sizes live in buffers the caller
+// fills.
+
+#include <backend/opengl/abstract_renderable.hpp>
+#include <backend/opengl/common.hpp>
+#include <backend/opengl/context.hpp>
+#include <backend/opengl/gl.hpp>
+
+#include <plenx.h>
+#include <plenx.hpp>
+
+namespace plenx {
+namespace opengl {
+
+class plot_impl : public AbstractRenderable {
+  public:
+    /// Needs a current context. Refuses char points with TypeError (1002)
+    /// and buffers above 4 GiB - 1 bytes with DimensionError (1001), before
+    /// any buffer is made.
+    /// Any plot type draws the line only for PN_PLOT_LINE; any marker type
+    /// but PN_MARKER_NONE draws markers (unknown ones fill the sprite).
+    plot_impl(const unsigned int pNumPoints, const plenx::dtype pDataType,
+              const int pPlotType, const int pMarkerType,
+              const int pDimension = 3);
+    ~plot_impl() override;
+
+    /// Size in pixels of every marker while per-point sizes are off.
+    void setMarkerSize(const float pMarkerSize) { markerSize = pMarkerSize; }
+
+    /// Asking for the marker-size buffer switches per-point sizes on for good.
+    GLuint markers() {
+        perVertexRadii = true;
+        return mbo.get();
+    }
+    size_t markersSizes() const { return mboSize; }
+
+    void render(const int pWindowId, const int pX, const int pY,
+                const int pVPW, const int pVPH, const glm::mat4& pView,
+                const glm::mat4& pOrient) override;
+
+    int dimensionCount() const { return dimensions; }
+    unsigned int pointCount() const { return numPoints; }
+    float getMarkerSize() const { return markerSize; }
+    bool usesPerVertexRadii() const { return perVertexRadii; }
+
+    /// The transform of the plot's data: its limits map onto [-1, 1].
+    virtual glm::mat4 computeTransformMat(const glm::mat4 pView,
+                                          const glm::mat4 pOrient);
+
+  protected:
+    /// Uniforms of the line program that differ between 2D and 3D.
+    virtual void bindDimSpecificUniforms();
+
+    /// Binds the vertex array object of the window, making it first.
+    void bindResources(const int pWindowId);
+
+    int dimensions;
+    float markerSize = 12.f;
+    unsigned int numPoints;
+    plenx::dtype dataType;
+    GLenum glType;
+    int markerType;  // pn_marker_type, or any other value a caller passed
+    int plotType;    // pn_plot_type, likewise
+    bool perVertexRadii = false;
+
+    ShaderProgram plotProgram;
+    ShaderProgram markerProgram;
+
+    GLBuffer mbo;
+    size_t mboSize = 0;
+
+    GLint plotMatIndex = -1;
+    GLint plotPVCOnIndex = -1;
+    GLint plotPVAOnIndex = -1;
+    GLint plotUColorIndex = -1;
+    GLint plotRangeIndex = -1;
+
+    GLint markerMatIndex = -1;
+    GLint markerPVCOnIndex = -1;
+    GLint markerPVAOnIndex = -1;
+    GLint markerPVROnIndex = -1;
+    GLint markerTypeIndex = -1;
+    GLint markerColIndex = -1;
+    GLint markerPSizeIndex = -1;
+
+    VaoMap vaoMap;
+};
+
+class plot2d_impl : public plot_impl {
+  public:
+    plot2d_impl(const unsigned int pNumPoints, const plenx::dtype pDataType,
+                const int pPlotType, const int pMarkerType)
+        : plot_impl(pNumPoints, pDataType, pPlotType, pMarkerType, 2) {}
+
+    /// x and y limits map onto [-1, 1]; the cell's rotation is not applied.
+    glm::mat4 computeTransformMat(const glm::mat4 pView,
+                                  const glm::mat4 pOrient) override;
+
+  protected:
+    void bindDimSpecificUniforms() override;
+};
+
+}  // namespace opengl
+}  // namespace plenx

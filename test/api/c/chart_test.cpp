@@ -1,0 +1,466 @@
+// 2D charts through the C interface: the frame they draw (grid, border,
+// ticks, labels, titles), plots inside them, viewports of pn_render_chart,
+// their errors, and their text in windows of different share groups.
+
+#include <support/picture.hpp>
+
+#include <plenx.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using plenx::test::near;
+using plenx::test::Picture;
+using plenx::test::Rgba;
+using plenx::test::tempPath;
+
+namespace {
+
+std::string takeLastError() {
+    char* text = nullptr;
+    int length = 0;
+    pn_get_last_error(&text, &length);
+    std::string result = text ? std::string(text, static_cast<size_t>(length))
+                              : std::string();
+    delete[] text;
+    return result;
+}
+
+// The plot area of a 2D chart drawn into a viewport of w x h pixels, in
+// pixels up from the viewport's lower-left corner: the viewport less the
+// margins (left 96 with the tick labels, right 8, top 8, bottom 44, plus
+// half a tick of 10 pixels at the left and bottom), stretched about the
+// viewport's centre as the chart's transform does.
+struct Area {
+    double left, right, bottom, top;
+    double x(double fx) const { return left + fx * (right - left); }
+    double y(double fy) const { return bottom + fy * (top - bottom); }
+};
+
+Area plotArea(int w, int h) {
+    const double lgap = 101, bgap = 49, margin = 8;
+    const double gW = w - (lgap + margin), gH = h - (bgap + margin);
+    const double cx = (lgap - margin) / w * gW / w;  // centre shift in NDC
+    const double cy = (bgap - margin) / h * gH / h;
+    return {(1 + cx - gW / w) * w / 2, (1 + cx + gW / w) * w / 2,
+            (1 + cy - gH / h) * h / 2, (1 + cy + gH / h) * h / 2};
+}
+
+// Pixel of a picture addressed in pixels up from the bottom.
+Rgba up(const Picture& p, double x, double y) {
+    return p.at(static_cast<int>(x), p.height() - 1 - static_cast<int>(y));
+}
+
+// Ink in the box [x0, x1) x [y0, y1) given up from the bottom.
+int inkUp(const Picture& p, int x0, int y0, int x1, int y1) {
+    return p.ink(x0, p.height() - y1, x1, p.height() - y0);
+}
+
+bool isRed(const Rgba& c) { return near(c, 255, 0, 0, 60); }
+
+// Whether any pixel within `r` pixels of (x, y) passes `match`.
+template <typename Match>
+bool anyNear(const Picture& p, double x, double y, int r, Match match) {
+    for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx)
+            if (match(up(p, x + dx, y + dy))) return true;
+    return false;
+}
+
+class ChartTest : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        for (pn_plot p : plots) pn_destroy_plot(p);
+        for (pn_chart c : charts) pn_destroy_chart(c);
+        for (pn_window w : windows) pn_destroy_window(w);
+    }
+
+    pn_window open(int w, int h, pn_window share = nullptr) {
+        pn_window window = nullptr;
+        EXPECT_EQ(pn_create_window(&window, w, h, "chart", share, false),
+                  PN_SUCCESS);
+        windows.push_back(window);
+        return window;
+    }
+
+    pn_chart chart2d(float lo = 0, float hi = 1) {
+        pn_chart chart = nullptr;
+        EXPECT_EQ(pn_create_chart(&chart, PN_CHART_2D), PN_SUCCESS);
+        EXPECT_EQ(pn_set_chart_axes_limits(chart, lo, hi, lo, hi, -1, 1),
+                  PN_SUCCESS);
+        charts.push_back(chart);
+        return chart;
+    }
+
+    // A float plot on the chart through the given (x, y) points.
+    // `marker` is an int: the marker table passes values beyond the
+    // enumeration, as C callers may.
+    pn_plot plot(pn_chart chart, const std::vector<float>& xy,
+                 pn_plot_type type = PN_PLOT_LINE,
+                 int marker = PN_MARKER_NONE) {
+        pn_plot p = nullptr;
+        EXPECT_EQ(pn_add_plot_to_chart(&p, chart,
+                                       static_cast<unsigned>(xy.size() / 2),
+                                       PN_FLOAT, type,
+                                       static_cast<pn_marker_type>(marker)),
+                  PN_SUCCESS);
+        plots.push_back(p);
+        unsigned vbo = 0;
+        EXPECT_EQ(pn_get_plot_vertex_buffer(&vbo, p), PN_SUCCESS);
+        EXPECT_EQ(pn_update_vertex_buffer(vbo, xy.size() * sizeof(float),
+                                          xy.data()),
+                  PN_SUCCESS);
+        return p;
+    }
+
+    Picture save(pn_window window) {
+        const std::string path =
+            tempPath("chart" + std::to_string(shots++) + ".png");
+        EXPECT_EQ(pn_save_window_framebuffer(path.c_str(), window),
+                  PN_SUCCESS);
+        return Picture::load(path);
+    }
+
+    Picture draw(pn_window window, pn_chart chart) {
+        EXPECT_EQ(pn_draw_chart(window, chart), PN_SUCCESS);
+        return save(window);
+    }
+
+    std::vector<pn_window> windows;
+    std::vector<pn_chart> charts;
+    std::vector<pn_plot> plots;
+    int shots = 0;
+};
+
+// Border at about x 94.66..785.66 and y 47.05..590.05 up from the bottom.
+TEST_F(ChartTest, EmptyChartFrame) {
+    pn_window window = open(800, 600);
+    const Picture p = draw(window, chart2d());
+    ASSERT_EQ(p.width(), 800);
+    const Area a = plotArea(800, 600);
+    EXPECT_NEAR(a.left, 94.66, 0.01);
+    EXPECT_NEAR(a.right, 785.66, 0.01);
+    EXPECT_NEAR(a.bottom, 47.05, 0.01);
+    EXPECT_NEAR(a.top, 590.05, 0.01);
+
+    auto black = [](const Rgba& c) { return c.r < 100 && c.g < 100 && c.b < 100; };
+    auto grey = [](const Rgba& c) { return near(c, 217, 217, 217, 30); };
+    auto white = [](const Rgba& c) { return near(c, 255, 255, 255, 4); };
+
+    // Between grid lines the plot area is white; grid lines are grey at
+    // every eighth of the area; the border is black on all four sides.
+    for (double f : {0.06, 0.44, 0.56, 0.94}) {
+        SCOPED_TRACE(f);
+        EXPECT_TRUE(white(up(p, a.x(f), a.y(f))));
+        EXPECT_TRUE(anyNear(p, a.x(0.25), a.y(f), 1, grey));
+        EXPECT_TRUE(anyNear(p, a.x(f), a.y(0.75), 1, grey));
+        EXPECT_TRUE(anyNear(p, a.left, a.y(f), 1, black));
+        EXPECT_TRUE(anyNear(p, a.right, a.y(f), 1, black));
+        EXPECT_TRUE(anyNear(p, a.x(f), a.bottom, 1, black));
+        EXPECT_TRUE(anyNear(p, a.x(f), a.top, 1, black));
+        // Nothing outside the border but ticks and text.
+        EXPECT_TRUE(white(up(p, a.right + 5, a.y(f))));
+        EXPECT_TRUE(white(up(p, a.x(f), a.top + 4)));
+    }
+
+    // Ticks: bars 10 pixels long across the left and the bottom edges at
+    // every grid line; none on the right and top edges.
+    for (int k = 0; k <= 8; ++k) {
+        SCOPED_TRACE(k);
+        const double f = k / 8.0;
+        EXPECT_TRUE(anyNear(p, a.left - 4, a.y(f), 1, black));
+        EXPECT_TRUE(anyNear(p, a.x(f), a.bottom - 4, 1, black));
+        if (k > 0 && k < 8) {
+            EXPECT_FALSE(anyNear(p, a.right + 4, a.y(f), 1, black));
+            EXPECT_FALSE(anyNear(p, a.x(f), a.top + 4, 1, black));
+        }
+    }
+}
+
+// Tick labels left of the Y ticks and under the X ticks; the Y title
+// reads upward at the left edge, the X title sits under the X labels.
+// An empty title draws nothing.
+TEST_F(ChartTest, LabelsAndTitles) {
+    pn_window window = open(800, 600);
+    pn_chart chart = chart2d(0, 8);
+    const Picture titled = draw(window, chart);
+    const int yLabels = inkUp(titled, 30, 40, 86, 600);
+    const int xLabels = inkUp(titled, 80, 22, 790, 40);
+    const int yTitle = inkUp(titled, 0, 300, 24, 400);
+    const int xTitle = inkUp(titled, 400, 2, 500, 21);
+    EXPECT_GT(yLabels, 200);
+    EXPECT_GT(xLabels, 200);
+    EXPECT_GT(yTitle, 50);
+    EXPECT_GT(xTitle, 50);
+
+    ASSERT_EQ(pn_set_chart_axes_titles(chart, "", "", nullptr), PN_SUCCESS);
+    const Picture untitled = draw(window, chart);
+    EXPECT_EQ(inkUp(untitled, 0, 0, 24, 600), 0);
+    EXPECT_EQ(inkUp(untitled, 0, 0, 800, 21), 0);
+    EXPECT_EQ(inkUp(untitled, 30, 40, 86, 600), yLabels);
+    EXPECT_EQ(inkUp(untitled, 80, 22, 790, 40), xLabels);
+
+    // A null title keeps the one the chart has.
+    ASSERT_EQ(pn_set_chart_axes_titles(chart, "X-Axis", "Y-Axis", nullptr),
+              PN_SUCCESS);
+    ASSERT_EQ(pn_set_chart_axes_titles(chart, nullptr, nullptr, nullptr),
+              PN_SUCCESS);
+    const Picture again = draw(window, chart);
+    EXPECT_EQ(inkUp(again, 0, 300, 24, 400), yTitle);
+    EXPECT_EQ(inkUp(again, 400, 2, 500, 21), xTitle);
+}
+
+// A red line from the lower-left to the upper-right limit runs into the
+// border's corners; a blue line running past the right limit stops at the
+// plot area.
+TEST_F(ChartTest, LinesAreMappedIntoAndClippedToThePlotArea) {
+    pn_window window = open(800, 600);
+    pn_chart chart = chart2d(0, 1);
+    pn_plot diagonal = plot(chart, {0, 0, 1, 1});
+    ASSERT_EQ(pn_set_plot_color(diagonal, 1, 0, 0, 1), PN_SUCCESS);
+    pn_plot past = plot(chart, {0.5f, 0.625f, 3, 0.625f});
+    ASSERT_EQ(pn_set_plot_color(past, 0, 0, 1, 1), PN_SUCCESS);
+    ASSERT_EQ(pn_set_chart_legend_position(chart, 5, 5), PN_SUCCESS);
+    const Picture p = draw(window, chart);
+    const Area a = plotArea(800, 600);
+    auto blue = [](const Rgba& c) { return near(c, 0, 0, 255, 60); };
+
+    for (double f : {0.01, 0.02, 0.3, 0.7, 0.98, 0.99}) {
+        SCOPED_TRACE(f);
+        EXPECT_TRUE(anyNear(p, a.x(f), a.y(f), 1, isRed));
+        // Off the diagonal the line leaves no colour.
+        EXPECT_FALSE(anyNear(p, a.x(f) + 6, a.y(f) - 6, 1, isRed));
+    }
+    EXPECT_TRUE(anyNear(p, a.x(0.6), a.y(0.625), 1, blue));
+    EXPECT_TRUE(anyNear(p, a.right - 3, a.y(0.625), 1, blue));
+    const int yRow = p.height() - 1 - static_cast<int>(a.y(0.625));
+    EXPECT_EQ(p.count(static_cast<int>(a.right) + 3, yRow - 2, 800, yRow + 3,
+                      blue),
+              0);
+}
+
+struct MarkerCase {
+    int type;  // any int, as a C caller may pass
+    // Whether the marker covers its centre, the four corners (top-left,
+    // top-right, bottom-left, bottom-right; 17 pixels out on both axes) and
+    // the four edge midpoints (top, bottom, left, right; 15 pixels out) of
+    // its 40-pixel sprite.
+    const char* kept;
+};
+
+// Sample points in pixels from the marker's centre, y up.
+const int kSamples[9][2] = {{0, 0},     {-17, 17}, {17, 17},
+                            {-17, -17}, {17, -17}, {0, 15},
+                            {0, -15},   {-15, 0},  {15, 0}};
+
+TEST_F(ChartTest, MarkerShapes) {
+    const MarkerCase cases[] = {
+        {PN_MARKER_POINT, "100000000"},    {PN_MARKER_CIRCLE, "100001111"},
+        {PN_MARKER_SQUARE, "111111111"},   {PN_MARKER_TRIANGLE, "100111100"},
+        {PN_MARKER_CROSS, "111110000"},    {PN_MARKER_PLUS, "100001111"},
+        {PN_MARKER_STAR, "111111111"},     {9, "111111111"},
+    };
+    pn_window window = open(200, 150);
+    const Area a = plotArea(200, 150);
+    for (const MarkerCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "marker " << c.type);
+        pn_chart chart = chart2d(-1, 1);
+        ASSERT_EQ(pn_set_chart_legend_position(chart, 5, 5), PN_SUCCESS);
+        pn_plot p = plot(chart, {0, 0}, PN_PLOT_SCATTER, c.type);
+        ASSERT_EQ(pn_set_plot_color(p, 1, 0, 0, 1), PN_SUCCESS);
+        ASSERT_EQ(pn_set_plot_marker_size(p, 40), PN_SUCCESS);
+        const Picture picture = draw(window, chart);
+        for (int i = 0; i < 9; ++i) {
+            SCOPED_TRACE(testing::Message() << "sample " << i);
+            const Rgba px = up(picture, a.x(0.5) + kSamples[i][0],
+                               a.y(0.5) + kSamples[i][1]);
+            EXPECT_EQ(isRed(px), c.kept[i] == '1')
+                << px.r << "," << px.g << "," << px.b;
+        }
+    }
+}
+
+// Square markers side by side: per-point colours and alphas are used only
+// once their buffer ids have been asked for; colours are clamped.
+TEST_F(ChartTest, PerVertexColoursAndAlphasAfterTheirBuffersAreAsked) {
+    pn_window window = open(300, 200);
+    pn_chart chart = chart2d(0, 4);
+    ASSERT_EQ(pn_set_chart_legend_position(chart, 5, 5), PN_SUCCESS);
+    auto square = [&](float x) {
+        pn_plot p = plot(chart, {x, 2}, PN_PLOT_SCATTER, PN_MARKER_SQUARE);
+        EXPECT_EQ(pn_set_plot_marker_size(p, 20), PN_SUCCESS);
+        EXPECT_EQ(pn_set_plot_color(p, 1, 0, 0, 1), PN_SUCCESS);
+        return p;
+    };
+    const std::vector<float> blue = {0, 0, 1};
+    const std::vector<float> half = {0.5f};
+
+    // Sizes asked only: the (unfilled) buffers stay unused.
+    pn_plot sized = square(0.5f);
+    unsigned bytes = 0;
+    ASSERT_EQ(pn_get_plot_color_buffer_size(&bytes, sized), PN_SUCCESS);
+    ASSERT_EQ(pn_get_plot_alpha_buffer_size(&bytes, sized), PN_SUCCESS);
+    ASSERT_EQ(pn_get_plot_radii_buffer_size(&bytes, sized), PN_SUCCESS);
+
+    pn_plot coloured = square(1.5f);
+    unsigned cbo = 0;
+    ASSERT_EQ(pn_get_plot_color_buffer(&cbo, coloured), PN_SUCCESS);
+    ASSERT_EQ(pn_update_vertex_buffer(cbo, 12, blue.data()), PN_SUCCESS);
+
+    pn_plot faded = square(2.5f);
+    unsigned abo = 0;
+    ASSERT_EQ(pn_get_plot_alpha_buffer(&abo, faded), PN_SUCCESS);
+    ASSERT_EQ(pn_update_vertex_buffer(abo, 4, half.data()), PN_SUCCESS);
+
+    pn_plot clamped = square(3.5f);
+    ASSERT_EQ(pn_set_plot_color(clamped, 2, -1, 0.5f, 7), PN_SUCCESS);
+
+    const Picture p = draw(window, chart);
+    const Area a = plotArea(300, 200);
+    // Sampled off the grid lines that pass through the squares' centres.
+    auto at = [&](float x) { return up(p, a.x(x / 4) + 5, a.y(0.5) + 5); };
+    EXPECT_TRUE(near(at(0.5f), 255, 0, 0, 20));
+    EXPECT_TRUE(near(at(1.5f), 0, 0, 255, 20));
+    EXPECT_TRUE(near(at(2.5f), 255, 128, 128, 20));
+    EXPECT_TRUE(near(at(3.5f), 255, 0, 128, 20));
+}
+
+// The chart holds its own reference to the plots it made.
+TEST_F(ChartTest, DestroyedPlotHandleStillDrawn) {
+    pn_window window = open(200, 150);
+    pn_chart chart = chart2d(0, 1);
+    pn_plot p = plot(chart, {0, 0.5f, 1, 0.5f});
+    ASSERT_EQ(pn_set_plot_color(p, 1, 0, 0, 1), PN_SUCCESS);
+    ASSERT_EQ(pn_destroy_plot(p), PN_SUCCESS);
+    plots.clear();
+    const Picture picture = draw(window, chart);
+    const Area a = plotArea(200, 150);
+    EXPECT_TRUE(anyNear(picture, a.x(0.5), a.y(0.5), 1, isRed));
+}
+
+// pn_render_chart sets the viewport it is given: two charts side by side.
+TEST_F(ChartTest, RenderChartIntoTwoViewports) {
+    pn_window window = open(400, 150);
+    ASSERT_EQ(pn_setup_window_grid(1, 1, window), PN_SUCCESS);  // clears
+    pn_chart chart = chart2d(0, 1);
+    ASSERT_EQ(pn_set_chart_legend_position(chart, 5, 5), PN_SUCCESS);
+    pn_plot line = plot(chart, {0, 0, 1, 1});
+    ASSERT_EQ(pn_set_plot_color(line, 1, 0, 0, 1), PN_SUCCESS);
+    ASSERT_EQ(pn_render_chart(window, chart, 0, 0, 200, 150), PN_SUCCESS);
+    ASSERT_EQ(pn_render_chart(window, chart, 200, 0, 200, 150), PN_SUCCESS);
+    ASSERT_EQ(pn_swap_window_buffers(window), PN_SUCCESS);
+    const Picture p = save(window);
+    const Area a = plotArea(200, 150);
+    auto black = [](const Rgba& c) { return c.r < 100 && c.g < 100 && c.b < 100; };
+    for (int x0 : {0, 200}) {
+        SCOPED_TRACE(x0);
+        EXPECT_TRUE(anyNear(p, x0 + a.left, a.y(0.6), 1, black));
+        EXPECT_TRUE(anyNear(p, x0 + a.right, a.y(0.6), 1, black));
+        EXPECT_TRUE(anyNear(p, x0 + a.x(0.5), a.y(0.5), 1, isRed));
+        EXPECT_TRUE(anyNear(p, x0 + a.x(0.9), a.y(0.9), 1, isRed));
+        EXPECT_GT(inkUp(p, x0 + 25, 40, x0 + 70, 150), 50);  // Y labels
+    }
+}
+
+TEST_F(ChartTest, ChartTypeOtherThan2Or3IsRefused) {
+    open(64, 64);
+    pn_chart chart = reinterpret_cast<pn_chart>(0x1);
+    EXPECT_EQ(pn_create_chart(&chart, static_cast<pn_chart_type>(5)),
+              PN_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(chart, reinterpret_cast<pn_chart>(0x1));
+    const std::string text = takeLastError();
+    // Exactly four lines, each ending with a newline.
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u) << text;
+    EXPECT_EQ(lines[0],
+              "In function plenx::common::Chart::Chart(const plenx::ChartType)");
+    const std::string file = "In file src/backend/chart.hpp:";
+    EXPECT_EQ(lines[1].substr(0, file.size()), file);
+    EXPECT_GT(std::stoi(lines[1].substr(file.size())), 0);
+    EXPECT_EQ(lines[1].find_first_not_of("0123456789", file.size()),
+              std::string::npos);
+    EXPECT_EQ(lines[2], "Invalid argument at index 0");
+    EXPECT_EQ(lines[3],
+              "Expected : cType == PN_CHART_2D || cType == PN_CHART_3D");
+}
+
+TEST_F(ChartTest, AxesLimitsReadBackSkippingNullPointers) {
+    open(64, 64);
+    pn_chart chart = nullptr;
+    ASSERT_EQ(pn_create_chart(&chart, PN_CHART_2D), PN_SUCCESS);
+    charts.push_back(chart);
+    float v[6] = {9, 9, 9, 9, 9, 9};
+    ASSERT_EQ(pn_get_chart_axes_limits(&v[0], &v[1], &v[2], &v[3], &v[4],
+                                       &v[5], chart),
+              PN_SUCCESS);
+    for (float f : v) EXPECT_EQ(f, 0.f);
+
+    ASSERT_EQ(pn_set_chart_axes_limits(chart, -1, 2, -3.5f, 4.25f, 5, 6),
+              PN_SUCCESS);
+    float ymin = 0, ymax = 0;
+    EXPECT_EQ(pn_get_chart_axes_limits(nullptr, nullptr, &ymin, &ymax,
+                                       nullptr, nullptr, chart),
+              PN_SUCCESS);
+    EXPECT_EQ(ymin, -3.5f);
+    EXPECT_EQ(ymax, 4.25f);
+}
+
+TEST_F(ChartTest, RenderWithoutContextIsUnknownWithEmptyText) {
+    pn_window window = open(64, 64);
+    pn_chart chart = chart2d();
+    pn_err err = PN_SUCCESS;
+    std::string text = "unset";
+    std::thread([&] {
+        err = pn_render_chart(window, chart, 0, 0, 64, 64);
+        text = takeLastError();
+    }).join();
+    EXPECT_EQ(err, PN_ERR_UNKNOWN);
+    EXPECT_EQ(text, "");
+}
+
+// Charts draw their text with a font of the share group whose context is
+// current: windows that share nothing, and windows made after the first
+// ones are gone, all get their labels.
+TEST_F(ChartTest, LabelsInWindowsThatShareNothing) {
+    auto labelInk = [&](pn_window window, pn_chart chart) {
+        const Picture p = draw(window, chart);
+        return inkUp(p, 25, 40, 70, p.height());
+    };
+    pn_window first = open(300, 200);
+    pn_chart firstChart = chart2d();
+    pn_window second = open(300, 200);
+    pn_chart secondChart = chart2d();
+    const int reference = labelInk(first, firstChart);
+    EXPECT_GT(reference, 100);
+    EXPECT_EQ(labelInk(second, secondChart), reference);
+    EXPECT_EQ(labelInk(first, firstChart), reference);
+
+    // The first window goes; a chart made afterwards still has its text.
+    ASSERT_EQ(pn_make_window_current(first), PN_SUCCESS);
+    ASSERT_EQ(pn_destroy_chart(firstChart), PN_SUCCESS);
+    ASSERT_EQ(pn_destroy_window(first), PN_SUCCESS);
+    charts.erase(charts.begin());
+    windows.erase(windows.begin());
+    ASSERT_EQ(pn_make_window_current(second), PN_SUCCESS);
+    pn_chart later = chart2d();
+    EXPECT_EQ(labelInk(second, later), reference);
+
+    // And so does a chart of a window made after every window was gone.
+    for (pn_chart c : charts) pn_destroy_chart(c);
+    charts.clear();
+    pn_destroy_window(second);
+    windows.clear();
+    pn_window third = open(300, 200);
+    EXPECT_EQ(labelInk(third, chart2d()), reference);
+}
+
+}  // namespace
