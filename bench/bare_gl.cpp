@@ -194,7 +194,6 @@ Scene::~Scene() {
     if (s->tex) glDeleteTextures(1, &s->tex);
     if (s->cmap) glDeleteTextures(1, &s->cmap);
     glDeleteProgram(s->program);
-    glbinding::Binding::releaseCurrentContext();
     glfwMakeContextCurrent(nullptr);
     glfwDestroyWindow(s->window);
     delete s;

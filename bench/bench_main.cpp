@@ -218,17 +218,17 @@ void BM_UpdateVertexBufferMemcpy(benchmark::State& state) {
 constexpr double kMinTime = 1.0;
 
 BENCHMARK(BM_LineLibrary)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)->MinTime(kMinTime);
+    ->Unit(benchmark::kMillisecond)->MinTime(kMinTime)->UseRealTime();
 BENCHMARK(BM_LineBare)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)->MinTime(kMinTime);
-BENCHMARK(BM_ScatterLibrary)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(kMinTime);
-BENCHMARK(BM_ScatterBare)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(kMinTime);
-BENCHMARK(BM_HistogramLibrary)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(kMinTime);
-BENCHMARK(BM_HistogramBare)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(kMinTime);
-BENCHMARK(BM_ImageLibrary)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->MinTime(kMinTime);
-BENCHMARK(BM_ImageBare)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->MinTime(kMinTime);
-BENCHMARK(BM_UpdateVertexBufferLibrary)->Arg(1000000)->Unit(benchmark::kMicrosecond)->MinTime(kMinTime);
-BENCHMARK(BM_UpdateVertexBufferMemcpy)->Arg(1000000)->Unit(benchmark::kMicrosecond)->MinTime(kMinTime);
+    ->Unit(benchmark::kMillisecond)->MinTime(kMinTime)->UseRealTime();
+BENCHMARK(BM_ScatterLibrary)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(kMinTime)->UseRealTime();
+BENCHMARK(BM_ScatterBare)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(kMinTime)->UseRealTime();
+BENCHMARK(BM_HistogramLibrary)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(kMinTime)->UseRealTime();
+BENCHMARK(BM_HistogramBare)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(kMinTime)->UseRealTime();
+BENCHMARK(BM_ImageLibrary)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->MinTime(kMinTime)->UseRealTime();
+BENCHMARK(BM_ImageBare)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->MinTime(kMinTime)->UseRealTime();
+BENCHMARK(BM_UpdateVertexBufferLibrary)->Arg(1000000)->Unit(benchmark::kMicrosecond)->MinTime(kMinTime)->UseRealTime();
+BENCHMARK(BM_UpdateVertexBufferMemcpy)->Arg(1000000)->Unit(benchmark::kMicrosecond)->MinTime(kMinTime)->UseRealTime();
 
 // Collects each run's rate so the summary can pair library and bare runs.
 class SummaryReporter : public benchmark::ConsoleReporter {
