@@ -1,0 +1,28 @@
+#include <api/c/frame.hpp>
+#include <backend/font.hpp>
+#include <backend/handle.hpp>
+
+#include <plenx.h>
+
+#include <memory>
+
+using plenx::capi::guard;
+
+pn_err pn_create_font(pn_font* out) {
+    return guard([&] {
+        auto font = std::make_unique<plenx::common::Font>();
+        *out = getHandle(font.release());
+    });
+}
+
+pn_err pn_destroy_font(pn_font font) {
+    return guard([&] { delete getFont(font); });
+}
+
+pn_err pn_load_font_file(pn_font font, const char* const fileFullPath) {
+    return guard([&] { getFont(font)->impl()->loadFont(fileFullPath); });
+}
+
+pn_err pn_load_system_font(pn_font font, const char* const fontName) {
+    return guard([&] { getFont(font)->impl()->loadSystemFont(fontName); });
+}

@@ -1,0 +1,209 @@
+// Saving the last presented frame through the C interface: formats, sizes,
+// refusals with their codes and texts, and the pixels written.
+
+#include <support/picture.hpp>
+
+#include <plenx.h>
+
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using plenx::test::near;
+using plenx::test::Picture;
+using plenx::test::Rgba;
+using plenx::test::tempPath;
+
+namespace {
+
+const char* const SAVE_FUNCTION =
+    "In function void plenx::opengl::window_impl::saveFrameBuffer(const char *)";
+
+std::string takeLastError() {
+    char* text = nullptr;
+    int length = 0;
+    pn_get_last_error(&text, &length);
+    std::string result = text ? std::string(text, static_cast<size_t>(length))
+                              : std::string();
+    delete[] text;
+    return result;
+}
+
+std::string leadingBytes(const std::string& path, size_t count) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(count, '\0');
+    in.read(&bytes[0], static_cast<std::streamsize>(count));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes;
+}
+
+const std::string PNG_MAGIC = "\x89PNG";
+
+bool isWhite(const Rgba& p) { return p.r == 255 && p.g == 255 && p.b == 255; }
+
+class SaveTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(pn_create_window(&window, 200, 150, "save", nullptr, true),
+                  PN_SUCCESS);
+    }
+    void TearDown() override {
+        pn_destroy_image(image);
+        pn_destroy_chart(chart);
+        pn_destroy_window(window);
+    }
+
+    void presentWhite() {
+        ASSERT_EQ(pn_setup_window_grid(1, 1, window), PN_SUCCESS);
+        ASSERT_EQ(pn_swap_window_buffers(window), PN_SUCCESS);
+    }
+
+    // Presents a frame whose left half is red and right half blue.
+    void presentRedAndBlue() {
+        ASSERT_EQ(pn_create_image(&image, 2, 1, PN_RGBA, PN_UNSIGNED_CHAR),
+                  PN_SUCCESS);
+        const uint8_t pixels[] = {255, 0, 0, 255, 0, 0, 255, 255};
+        unsigned buffer = 0;
+        ASSERT_EQ(pn_get_pixel_buffer(&buffer, image), PN_SUCCESS);
+        ASSERT_EQ(pn_update_pixel_buffer(buffer, sizeof(pixels), pixels),
+                  PN_SUCCESS);
+        ASSERT_EQ(pn_draw_image(window, image, false), PN_SUCCESS);
+    }
+
+    Picture save(const std::string& path) {
+        EXPECT_EQ(pn_save_window_framebuffer(path.c_str(), window), PN_SUCCESS)
+            << takeLastError();
+        return Picture::load(path);
+    }
+
+    pn_window window = nullptr;
+    pn_image image = nullptr;
+    pn_chart chart = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SaveTest, WritesPngAndBmpAndRefusesOtherFormats) {
+    presentWhite();
+    struct Case {
+        const char* name;
+        pn_err code;
+        const char* text;   // expected in the error, or the file's first bytes
+    };
+    const Case cases[] = {
+        {"frame.png", PN_SUCCESS, "\x89PNG"},
+        {"frame.bmp", PN_SUCCESS, "BM"},
+        {"frame.jpg", PN_ERR_FREEIMAGE_SAVE_FAILED, "Supports only bmp and png as of now"},
+        {"frame.tif", PN_ERR_FREEIMAGE_SAVE_FAILED, "Supports only bmp and png as of now"},
+        {"frame", PN_ERR_FREEIMAGE_UNKNOWN_FORMAT, "Freeimage: unrecognized image format"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = tempPath(c.name);
+        EXPECT_EQ(pn_save_window_framebuffer(path.c_str(), window), c.code) << c.name;
+        const std::string text = takeLastError();
+        if (c.code == PN_SUCCESS) {
+            EXPECT_EQ(leadingBytes(path, std::string(c.text).size()), c.text) << c.name;
+            const Picture frame = Picture::load(path);
+            EXPECT_EQ(frame.width(), 200) << c.name;
+            EXPECT_EQ(frame.height(), 150) << c.name;
+            EXPECT_EQ(frame.count(0, 0, 200, 150, isWhite), 200 * 150) << c.name;
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(path)) << c.name;
+            EXPECT_NE(text.find(c.text), std::string::npos) << text;
+            EXPECT_NE(text.find(SAVE_FUNCTION), std::string::npos) << text;
+        }
+    }
+}
+
+TEST_F(SaveTest, NullPathIsTheCallersError) {
+    presentWhite();
+    EXPECT_EQ(pn_save_window_framebuffer(nullptr, window), PN_ERR_INVALID_ARGUMENT);
+    const std::string text = takeLastError();
+    EXPECT_NE(text.find("Invalid argument at index 0\nExpected : pFullPath != NULL"),
+              std::string::npos)
+        << text;
+}
+
+TEST_F(SaveTest, MissingDirectoryFailsWithTheImageLibrarysMessage) {
+    presentWhite();
+    const std::string path = tempPath("missing") + "/sub/frame.png";
+    testing::internal::CaptureStdout();
+    const pn_err code = pn_save_window_framebuffer(path.c_str(), window);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, PN_ERR_FREEIMAGE_SAVE_FAILED);
+    EXPECT_NE(takeLastError().find("FreeImage Save Failed"), std::string::npos);
+    EXPECT_EQ(out.rfind("FreeImage Error Handler: ", 0), 0u) << out;
+    EXPECT_NE(out.find(path), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(SaveTest, BeforeAnyFrameTheSaveIsEmpty) {
+    const Picture frame = save(tempPath("first.png"));
+    ASSERT_EQ(frame.width(), 200);
+    ASSERT_EQ(frame.height(), 150);
+    EXPECT_EQ(frame.count(0, 0, 200, 150,
+                          [](const Rgba& p) { return p.r || p.g || p.b || p.a; }),
+              0);
+}
+
+TEST_F(SaveTest, FrameIsUprightAndSavedTheSameTwice) {
+    ASSERT_EQ(pn_create_chart(&chart, PN_CHART_2D), PN_SUCCESS);
+    ASSERT_EQ(pn_setup_window_grid(2, 2, window), PN_SUCCESS);
+    ASSERT_EQ(pn_draw_chart_to_cell(window, 0, 0, chart, nullptr), PN_SUCCESS);
+    ASSERT_EQ(pn_swap_window_buffers(window), PN_SUCCESS);
+
+    const Picture first = save(tempPath("once.png"));
+    const Picture second = save(tempPath("twice.png"));
+    ASSERT_EQ(first.width(), 200);
+    ASSERT_EQ(second.width(), 200);
+    // The chart went into the top left cell only.
+    EXPECT_GT(first.ink(0, 0, 100, 75), 100);
+    EXPECT_EQ(first.ink(100, 0, 200, 150), 0);
+    EXPECT_EQ(first.ink(0, 76, 200, 150), 0);
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const Rgba a = first.at(x, y), b = second.at(x, y);
+            ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a)
+                << x << ", " << y;
+        }
+}
+
+TEST_F(SaveTest, ColoursKeepTheirChannels) {
+    presentRedAndBlue();
+    for (const std::string name : {"colours.png", "colours.bmp"}) {
+        const Picture frame = save(tempPath(name));
+        EXPECT_TRUE(near(frame.at(20, 75), 255, 0, 0)) << name;
+        EXPECT_TRUE(near(frame.at(180, 75), 0, 0, 255)) << name;
+    }
+}
+
+TEST_F(SaveTest, ExistingFileContentDecidesTheFormat) {
+    presentWhite();
+    // A PNG named .bmp is overwritten as PNG with the new frame.
+    const std::string png = tempPath("old.png");
+    const std::string disguisedPng = tempPath("old-png.bmp");
+    save(png);
+    std::filesystem::rename(png, disguisedPng);
+    presentRedAndBlue();
+    const Picture frame = save(disguisedPng);
+    EXPECT_EQ(leadingBytes(disguisedPng, 4), PNG_MAGIC);
+    EXPECT_TRUE(near(frame.at(20, 75), 255, 0, 0));
+
+    // A JPEG named .png is refused and left as it was.
+    const std::string jpeg = tempPath("photo.png");
+    FIBITMAP* bitmap = FreeImage_Allocate(8, 8, 24);
+    ASSERT_TRUE(FreeImage_Save(FIF_JPEG, bitmap, jpeg.c_str(), 0));
+    FreeImage_Unload(bitmap);
+    const auto size = std::filesystem::file_size(jpeg);
+    EXPECT_EQ(pn_save_window_framebuffer(jpeg.c_str(), window),
+              PN_ERR_FREEIMAGE_SAVE_FAILED);
+    EXPECT_NE(takeLastError().find("Supports only bmp and png as of now"),
+              std::string::npos);
+    EXPECT_EQ(std::filesystem::file_size(jpeg), size);
+    EXPECT_EQ(leadingBytes(jpeg, 2), "\xFF\xD8");
+}

@@ -1,0 +1,341 @@
+// Windows through the C interface: sizes, the grid, the close flag, cell
+// titles, refusals, two windows living and dying in every order, and the
+// failure to open a window without a display.
+
+#include <support/picture.hpp>
+
+#include <plenx.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using plenx::test::near;
+using plenx::test::Picture;
+using plenx::test::tempPath;
+
+namespace {
+
+std::string takeLastError() {
+    char* text = nullptr;
+    int length = 0;
+    pn_get_last_error(&text, &length);
+    std::string result = text ? std::string(text, static_cast<size_t>(length))
+                              : std::string();
+    delete[] text;
+    return result;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// When the test below runs this binary again without a display, the child
+// only tries to open a window and reports how that went, before any test.
+const int noDisplayChild = [] {
+    if (!std::getenv("PLENX_WINDOW_TEST_NO_DISPLAY")) return 0;
+    pn_window window = nullptr;
+    const pn_err code = pn_create_window(&window, 64, 64, "none", nullptr, true);
+    std::printf("code %d\nhandle %s\n%s", static_cast<int>(code),
+                window ? "set" : "null", takeLastError().c_str());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(0);
+}();
+
+class WindowTest : public ::testing::Test {
+  protected:
+    pn_window open(int width, int height, pn_window share = nullptr) {
+        pn_window window = nullptr;
+        EXPECT_EQ(pn_create_window(&window, width, height, "window test", share,
+                                   true),
+                  PN_SUCCESS)
+            << takeLastError();
+        windows.push_back(window);
+        return window;
+    }
+
+    pn_chart chartFor(pn_window window) {
+        EXPECT_EQ(pn_make_window_current(window), PN_SUCCESS);
+        pn_chart chart = nullptr;
+        EXPECT_EQ(pn_create_chart(&chart, PN_CHART_2D), PN_SUCCESS)
+            << takeLastError();
+        charts.push_back(chart);
+        return chart;
+    }
+
+    Picture save(pn_window window, const std::string& name) {
+        const std::string path = tempPath(name);
+        EXPECT_EQ(pn_save_window_framebuffer(path.c_str(), window), PN_SUCCESS)
+            << takeLastError();
+        return Picture::load(path);
+    }
+
+    void TearDown() override {
+        for (pn_chart chart : charts) pn_destroy_chart(chart);
+        for (pn_window window : windows) pn_destroy_window(window);
+    }
+
+    std::vector<pn_window> windows;
+    std::vector<pn_chart> charts;
+};
+
+}  // namespace
+
+TEST_F(WindowTest, ReportsItsSizeAndGrid) {
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{200, 150}, Size{321, 123}}) {
+        pn_window window = open(size.width, size.height);
+        int width = 0, height = 0, rows = 0, columns = 0;
+        EXPECT_EQ(pn_get_window_width(&width, window), PN_SUCCESS);
+        EXPECT_EQ(pn_get_window_height(&height, window), PN_SUCCESS);
+        EXPECT_EQ(width, size.width);
+        EXPECT_EQ(height, size.height);
+
+        EXPECT_EQ(pn_get_window_grid(&rows, &columns, window), PN_SUCCESS);
+        EXPECT_EQ(rows, 1);
+        EXPECT_EQ(columns, 1);
+        EXPECT_EQ(pn_setup_window_grid(2, 3, window), PN_SUCCESS);
+        EXPECT_EQ(pn_get_window_grid(&rows, &columns, window), PN_SUCCESS);
+        EXPECT_EQ(rows, 2);
+        EXPECT_EQ(columns, 3);
+    }
+}
+
+TEST_F(WindowTest, CloseFlagFollowsHideShowAndDraw) {
+    pn_window window = open(200, 150);
+    pn_chart chart = chartFor(window);
+    struct Step {
+        const char* what;
+        pn_err (*act)(pn_window, pn_chart);
+        bool closed;
+    };
+    const Step steps[] = {
+        {"created invisible", [](pn_window, pn_chart) { return PN_SUCCESS; }, false},
+        {"hidden", [](pn_window w, pn_chart) { return pn_hide_window(w); }, true},
+        {"shown", [](pn_window w, pn_chart) { return pn_show_window(w); }, false},
+        {"hidden again", [](pn_window w, pn_chart) { return pn_hide_window(w); }, true},
+        {"drawn into", [](pn_window w, pn_chart c) { return pn_draw_chart(w, c); }, false},
+        {"hidden, then a cell drawn",
+         [](pn_window w, pn_chart c) {
+             pn_hide_window(w);
+             return pn_draw_chart_to_cell(w, 0, 0, c, nullptr);
+         },
+         false},
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(step.act(window, chart), PN_SUCCESS) << step.what;
+        bool closed = !step.closed;
+        EXPECT_EQ(pn_close_window(&closed, window), PN_SUCCESS);
+        EXPECT_EQ(closed, step.closed) << step.what;
+    }
+}
+
+TEST_F(WindowTest, GridRefusesEmptyGridsAndCellsOutsideIt) {
+    pn_window window = open(200, 150);
+    pn_chart chart = chartFor(window);
+
+    struct Grid {
+        int rows, columns;
+    };
+    for (const Grid g : {Grid{0, 1}, Grid{1, 0}, Grid{0, 0}, Grid{-1, 2}, Grid{2, -3}}) {
+        EXPECT_EQ(pn_setup_window_grid(g.rows, g.columns, window),
+                  PN_ERR_INVALID_ARGUMENT)
+            << g.rows << " x " << g.columns;
+        const std::string text = takeLastError();
+        EXPECT_NE(text.find("Expected : rows > 0 && columns > 0"), std::string::npos)
+            << text;
+        EXPECT_NE(text.find("window_impl::grid(int, int)"), std::string::npos) << text;
+    }
+    int rows = 0, columns = 0;
+    pn_get_window_grid(&rows, &columns, window);
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(columns, 1);
+
+    ASSERT_EQ(pn_setup_window_grid(2, 3, window), PN_SUCCESS);
+    for (const Grid cell : {Grid{2, 0}, Grid{0, 3}, Grid{-1, 0}, Grid{0, -1}}) {
+        EXPECT_EQ(pn_draw_chart_to_cell(window, cell.rows, cell.columns, chart, "t"),
+                  PN_ERR_INVALID_ARGUMENT)
+            << cell.rows << ", " << cell.columns;
+        const std::string text = takeLastError();
+        EXPECT_NE(text.find("Expected : row and column inside the grid"),
+                  std::string::npos)
+            << text;
+    }
+    EXPECT_EQ(pn_draw_chart_to_cell(window, 1, 2, chart, "t"), PN_SUCCESS);
+}
+
+TEST_F(WindowTest, CellTitlesAppearOnlyWhereGiven) {
+    pn_window window = open(400, 200);
+    pn_chart chart = chartFor(window);
+    ASSERT_EQ(pn_setup_window_grid(1, 2, window), PN_SUCCESS);  // 200 x 200
+    EXPECT_EQ(pn_draw_chart_to_cell(window, 0, 0, chart, "Titled"), PN_SUCCESS);
+    EXPECT_EQ(pn_draw_chart_to_cell(window, 0, 1, chart, nullptr), PN_SUCCESS);
+    ASSERT_EQ(pn_swap_window_buffers(window), PN_SUCCESS);
+    const Picture frame = save(window, "titles.png");
+    ASSERT_EQ(frame.width(), 400);
+
+    // The title band is the top tenth of a cell, where charts never draw.
+    EXPECT_GT(frame.ink(0, 0, 200, 19), 20);
+    EXPECT_EQ(frame.ink(200, 0, 400, 19), 0);
+    // Both charts drew below it.
+    EXPECT_GT(frame.ink(0, 20, 200, 200), 100);
+    EXPECT_GT(frame.ink(200, 20, 400, 200), 100);
+}
+
+TEST_F(WindowTest, NullTitlesAndNullHandlesAreHarmless) {
+    pn_window window = nullptr;
+    ASSERT_EQ(pn_create_window(&window, 120, 90, nullptr, nullptr, true), PN_SUCCESS);
+    windows.push_back(window);
+    EXPECT_EQ(pn_set_window_title(window, nullptr), PN_SUCCESS);
+    EXPECT_EQ(pn_set_window_title(window, "titled"), PN_SUCCESS);
+    EXPECT_EQ(pn_destroy_window(nullptr), PN_SUCCESS);
+    EXPECT_EQ(pn_destroy_font(nullptr), PN_SUCCESS);
+}
+
+TEST_F(WindowTest, ReportsNativeHandlesAndBecomesCurrent) {
+    pn_window first = open(120, 90);
+    pn_window second = open(120, 90);
+    long long context1 = 0, context2 = 0, display = 0;
+    EXPECT_EQ(pn_get_window_context_handle(&context1, first), PN_SUCCESS);
+    EXPECT_EQ(pn_get_window_context_handle(&context2, second), PN_SUCCESS);
+    EXPECT_EQ(pn_get_window_display_handle(&display, first), PN_SUCCESS);
+    EXPECT_NE(context1, 0);
+    EXPECT_NE(context2, 0);
+    EXPECT_NE(context1, context2);
+    EXPECT_NE(display, 0);
+    EXPECT_EQ(pn_make_window_current(first), PN_SUCCESS);
+    EXPECT_EQ(pn_finish(), PN_SUCCESS);
+}
+
+// Grid set-up, buffer swap and save act on their window's own context,
+// whichever context the caller left current.
+TEST_F(WindowTest, GridSwapAndSaveUseTheirOwnWindow) {
+    pn_window drawn = open(200, 150);
+    pn_window cleared = open(120, 90);
+    pn_chart chart = chartFor(drawn);
+    ASSERT_EQ(pn_draw_chart(drawn, chart), PN_SUCCESS);
+
+    ASSERT_EQ(pn_make_window_current(drawn), PN_SUCCESS);
+    ASSERT_EQ(pn_setup_window_grid(1, 1, cleared), PN_SUCCESS);
+    ASSERT_EQ(pn_make_window_current(drawn), PN_SUCCESS);
+    ASSERT_EQ(pn_swap_window_buffers(cleared), PN_SUCCESS);
+    ASSERT_EQ(pn_make_window_current(drawn), PN_SUCCESS);
+    const Picture white = save(cleared, "cleared.png");
+    ASSERT_EQ(pn_make_window_current(cleared), PN_SUCCESS);
+    const Picture chartFrame = save(drawn, "drawn.png");
+
+    ASSERT_EQ(white.width(), 120);
+    EXPECT_EQ(white.ink(0, 0, 120, 90), 0);
+    EXPECT_TRUE(near(white.at(60, 45), 255, 255, 255, 0));
+    ASSERT_EQ(chartFrame.width(), 200);
+    EXPECT_GT(chartFrame.ink(0, 0, 200, 150), 100);
+    EXPECT_GT(chartFrame.count(0, 0, 200, 150,
+                               [](const plenx::test::Rgba& p) {
+                                   return near(p, 255, 255, 255, 0);
+                               }),
+              200 * 150 / 2)
+        << "the chart's white background";
+}
+
+// Two windows, sharing or not, made and destroyed in every order: the one
+// left draws its frame as before.
+struct TwoWindows {
+    bool shared;
+    bool destroyFirst;
+};
+
+void PrintTo(const TwoWindows& c, std::ostream* os) {
+    *os << (c.shared ? "shared" : "unshared") << ", destroy "
+        << (c.destroyFirst ? "first" : "second");
+}
+
+class WindowPairTest : public WindowTest,
+                       public ::testing::WithParamInterface<TwoWindows> {};
+
+TEST_P(WindowPairTest, SurvivorStillDraws) {
+    const TwoWindows c = GetParam();
+    pn_window first = open(200, 150);
+    pn_window second = open(200, 150, c.shared ? first : nullptr);
+    pn_chart firstChart = chartFor(first);
+    pn_chart secondChart = chartFor(second);
+    EXPECT_EQ(pn_draw_chart(first, firstChart), PN_SUCCESS);
+    EXPECT_EQ(pn_draw_chart(second, secondChart), PN_SUCCESS);
+
+    pn_window& doomed = c.destroyFirst ? windows[0] : windows[1];
+    const pn_window survivor = c.destroyFirst ? second : first;
+    const pn_chart chart = c.destroyFirst ? secondChart : firstChart;
+    EXPECT_EQ(pn_destroy_window(doomed), PN_SUCCESS);
+    doomed = nullptr;
+
+    ASSERT_EQ(pn_setup_window_grid(1, 2, survivor), PN_SUCCESS);
+    EXPECT_EQ(pn_draw_chart_to_cell(survivor, 0, 0, chart, "Left"), PN_SUCCESS)
+        << takeLastError();
+    ASSERT_EQ(pn_swap_window_buffers(survivor), PN_SUCCESS);
+    const Picture frame = save(survivor, "survivor.png");
+    ASSERT_EQ(frame.width(), 200);
+    ASSERT_EQ(frame.height(), 150);
+    EXPECT_GT(frame.ink(0, 0, 100, 14), 10) << "title";
+    EXPECT_GT(frame.ink(0, 15, 100, 150), 50) << "chart";
+    EXPECT_EQ(frame.ink(101, 0, 200, 150), 0) << "the empty cell stays white";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryOrder, WindowPairTest,
+    ::testing::Values(TwoWindows{false, true}, TwoWindows{false, false},
+                      TwoWindows{true, true}, TwoWindows{true, false}),
+    [](const ::testing::TestParamInfo<TwoWindows>& info) {
+        return std::string(info.param.shared ? "Shared" : "Unshared") +
+               (info.param.destroyFirst ? "DestroyFirst" : "DestroySecond");
+    });
+
+// Without a display GLFW cannot start: the window is refused with 2001.
+TEST(WindowWithoutDisplay, CreateFailsWithOpenGLError) {
+    const std::string out = tempPath("no-display.out");
+    const std::string err = tempPath("no-display.err");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(outFd, 1);
+        dup2(errFd, 2);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("PLENX_WINDOW_TEST_NO_DISPLAY", "1", 1);
+        execl("/proc/self/exe", "/proc/self/exe", static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    const std::string stdoutText = readFile(out);
+    const std::string stderrText = readFile(err);
+    EXPECT_NE(stdoutText.find("code 2001\nhandle null\n"), std::string::npos)
+        << stdoutText;
+    EXPECT_NE(stdoutText.find("Windows Constructor: \"GLFW initilization failed\""),
+              std::string::npos)
+        << stdoutText;
+    EXPECT_NE(stdoutText.find("In function plenx::wtk::Widget::Widget("),
+              std::string::npos)
+        << stdoutText;
+    EXPECT_NE(stderrText.find("ERROR: GLFW wasn't able to initalize\n"),
+              std::string::npos)
+        << stderrText;
+}

@@ -1,0 +1,395 @@
+// The window's internals: share groups, release of objects in their own
+// context, cell geometry as a renderable receives it, resizing and the
+// read-back of the framebuffer save.
+
+#include <backend/err_common.hpp>
+#include <backend/opengl/colormap_impl.hpp>
+#include <backend/opengl/context.hpp>
+#include <backend/opengl/glfw/window.hpp>
+#include <backend/opengl/window_impl.hpp>
+
+#include <support/picture.hpp>
+
+#include <glbinding/Binding.h>
+#include <gtest/gtest.h>
+
+#include <GLFW/glfw3.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+using namespace plenx::opengl;
+using plenx::test::Picture;
+using plenx::test::tempPath;
+
+namespace {
+
+using Window = std::shared_ptr<window_impl>;
+
+Window makeWindow(int width = 200, int height = 150, const Window& share = {}) {
+    return std::make_shared<window_impl>(width, height, "window test", share,
+                                         true);
+}
+
+struct Rect {
+    int x, y, w, h;
+    bool operator==(const Rect& o) const {
+        return x == o.x && y == o.y && w == o.w && h == o.h;
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const Rect& r) {
+    return os << "(" << r.x << ", " << r.y << ", " << r.w << ", " << r.h << ")";
+}
+
+// Fills whatever the window lets it draw into with one colour, and records
+// the rectangle it was handed and the viewport and scissor it found.
+class FillRenderable : public AbstractRenderable {
+  public:
+    FillRenderable(float r, float g, float b) : fill{r, g, b} {}
+
+    void render(const int windowId, const int x, const int y, const int width,
+                const int height, const glm::mat4&, const glm::mat4&) override {
+        ++calls;
+        lastWindowId = windowId;
+        given = {x, y, width, height};
+        GLint box[4];
+        glGetIntegerv(GL_VIEWPORT, box);
+        viewport = {box[0], box[1], box[2], box[3]};
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        scissor = {box[0], box[1], box[2], box[3]};
+        scissorOn = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+        glClearColor(fill[0], fill[1], fill[2], 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    }
+
+    float fill[3];
+    int calls = 0;
+    int lastWindowId = -1;
+    Rect given{}, viewport{}, scissor{};
+    bool scissorOn = false;
+};
+
+std::shared_ptr<FillRenderable> fill(float r, float g, float b) {
+    return std::make_shared<FillRenderable>(r, g, b);
+}
+
+Picture saved(window_impl& window, const std::string& name) {
+    const std::string path = tempPath(name);
+    window.saveFrameBuffer(path.c_str());
+    return Picture::load(path);
+}
+
+// Every buffer name the window's context should still know.
+void expectOwnBuffersAlive(const window_impl& window) {
+    MakeContextCurrent(&window);
+    for (int map = 0; map <= 10; ++map) {
+        const GLuint name =
+            window.getColorMaps()->cmapUniformBufferId(static_cast<pn_color_map>(map));
+        EXPECT_EQ(glIsBuffer(name), GL_TRUE) << "colour map " << map;
+    }
+    EXPECT_EQ(glIsBuffer(window.getWidget()->pixelBuffer), GL_TRUE);
+}
+
+}  // namespace
+
+TEST(Window, IdsCountUpAndAreNotReused) {
+    Window first = makeWindow();
+    const int id = first->getID();
+    first.reset();
+    Window second = makeWindow();
+    EXPECT_EQ(second->getID(), id + 1);
+}
+
+TEST(Window, ShareGroupSharesColourMapsAndOutlivesItsFirstWindow) {
+    Window a = makeWindow();
+    Window b = makeWindow(200, 150, a);
+    Window c = makeWindow();
+
+    EXPECT_EQ(a->shareGroup(), b->shareGroup());
+    EXPECT_EQ(a->getColorMaps(), b->getColorMaps());
+    EXPECT_EQ(a->colorMapBufferId(), b->colorMapBufferId());
+    EXPECT_EQ(a->shareGroup()->windowCount, 2);
+
+    EXPECT_NE(a->shareGroup(), c->shareGroup());
+    EXPECT_NE(a->getColorMaps(), c->getColorMaps());
+
+    // The group keeps its colour maps while a window of it lives, and a
+    // window joining later through the survivor gets them too.
+    std::shared_ptr<ShareGroup> group = a->shareGroup();
+    std::weak_ptr<window_impl> expired = a;
+    a.reset();
+    EXPECT_EQ(group->windowCount, 1);
+    ASSERT_NE(group->colorMaps, nullptr);
+    Window d = makeWindow(200, 150, b);
+    EXPECT_EQ(d->getColorMaps(), group->colorMaps);
+
+    // A window made with an expired share window starts its own group.
+    Window e = std::make_shared<window_impl>(200, 150, "late", expired, true);
+    EXPECT_NE(e->shareGroup(), group);
+    EXPECT_NE(e->getColorMaps(), group->colorMaps);
+
+    // The last window of a group releases what the group shares.
+    b.reset();
+    d.reset();
+    EXPECT_EQ(group->windowCount, 0);
+    EXPECT_EQ(group->colorMaps, nullptr);
+    EXPECT_EQ(group->chartFont, nullptr);
+}
+
+// Two windows, shared or not, one destroyed while either is current: the
+// survivor keeps its objects and draws as before, and the context that
+// was current stays current unless it was the one destroyed.
+struct DestroyCase {
+    bool shared;
+    bool destroyFirst;    // destroy the first window made, else the second
+    bool destroyCurrent;  // the destroyed window is the current one
+};
+
+class WindowDestroy : public ::testing::TestWithParam<DestroyCase> {};
+
+TEST_P(WindowDestroy, SurvivorKeepsItsObjectsAndDraws) {
+    const DestroyCase c = GetParam();
+    Window first = makeWindow(200, 150);
+    Window second = makeWindow(200, 150, c.shared ? first : Window());
+    for (const Window& w : {first, second}) {
+        w->grid(1, 2);
+        w->draw(0, 0, fill(0, 0, 1), "Before");
+        w->swapBuffers();
+    }
+
+    Window& doomed = c.destroyFirst ? first : second;
+    Window survivor = c.destroyFirst ? second : first;
+    MakeContextCurrent(c.destroyCurrent ? doomed.get() : survivor.get());
+    doomed.reset();
+
+    if (c.destroyCurrent) {
+        EXPECT_EQ(currentContext().windowId, -1);
+        EXPECT_EQ(glfwGetCurrentContext(), nullptr);
+        EXPECT_THROW(requireContext(), std::out_of_range);
+    } else {
+        EXPECT_EQ(currentContext().window, survivor.get());
+        EXPECT_EQ(glfwGetCurrentContext(), survivor->getWidget()->glfwWindow);
+        EXPECT_EQ(glGetError(), GL_NO_ERROR);
+    }
+
+    expectOwnBuffersAlive(*survivor);
+    EXPECT_EQ(survivor->shareGroup()->windowCount, 1);
+
+    auto red = fill(1, 0, 0);
+    survivor->grid(1, 2);
+    survivor->draw(0, 0, red, "After");
+    survivor->draw(0, 1, fill(0, 1, 0), nullptr);
+    survivor->swapBuffers();
+    const Picture frame = saved(*survivor, "survivor.png");
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+
+    ASSERT_EQ(frame.width(), 200);
+    EXPECT_TRUE(plenx::test::near(frame.at(50, 80), 255, 0, 0));
+    EXPECT_TRUE(plenx::test::near(frame.at(150, 80), 0, 255, 0));
+    EXPECT_GT(frame.ink(0, 0, 100, 14), 10) << "title of the left cell";
+    EXPECT_EQ(frame.ink(100, 0, 200, 14), 0) << "untitled right cell";
+    EXPECT_EQ(red->lastWindowId, survivor->getID());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryOrder, WindowDestroy,
+    ::testing::Values(DestroyCase{false, true, false}, DestroyCase{false, true, true},
+                      DestroyCase{false, false, false}, DestroyCase{false, false, true},
+                      DestroyCase{true, true, false}, DestroyCase{true, true, true},
+                      DestroyCase{true, false, false}, DestroyCase{true, false, true}),
+    [](const ::testing::TestParamInfo<DestroyCase>& info) {
+        return std::string(info.param.shared ? "Shared" : "Unshared") +
+               (info.param.destroyFirst ? "DestroyFirst" : "DestroySecond") +
+               (info.param.destroyCurrent ? "WhileCurrent" : "WhileOtherCurrent");
+    });
+
+std::ostream& operator<<(std::ostream& os, const DestroyCase& c) {
+    return os << (c.shared ? "shared" : "unshared") << ", destroy "
+              << (c.destroyFirst ? "first" : "second")
+              << (c.destroyCurrent ? " while current" : " while the other is");
+}
+
+// A window of a share group destroyed while a window of another group is
+// current deletes its read-back buffer at once, in its own context, and
+// hands the other context back.
+TEST(WindowDestroy, ReleasesInItsOwnContextAndRestoresTheCurrentOne) {
+    Window a = makeWindow();
+    Window b = makeWindow(200, 150, a);
+    Window other = makeWindow();
+    const GLuint pixelBuffer = a->getWidget()->pixelBuffer;
+
+    MakeContextCurrent(other.get());
+    a.reset();
+    EXPECT_EQ(currentContext().window, other.get());
+    EXPECT_EQ(glfwGetCurrentContext(), other->getWidget()->glfwWindow);
+
+    // Look into b's context without letting the library run anything that
+    // waited for it.
+    b->getWidget()->makeContextCurrent();
+    glbinding::Binding::useCurrentContext();
+    EXPECT_EQ(glIsBuffer(pixelBuffer), GL_FALSE);
+    MakeContextCurrent(b.get());
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+}
+
+// A window whose title font cannot be found is not made: what it had made
+// is gone, and the context current before is current again.
+TEST(WindowCreate, FailureReleasesWhatWasMadeAndRestoresTheContext) {
+    Window before = makeWindow();
+    const int id = before->getID();
+    // A font configuration without any font directory.
+    const std::string config = tempPath("empty-fonts.conf");
+    std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    setenv("FONTCONFIG_FILE", config.c_str(), 1);
+    try {
+        makeWindow(200, 150, before);
+        ADD_FAILURE() << "the window should not be made";
+    } catch (const PnError& e) {
+        EXPECT_TRUE(e.getError() == PN_ERR_FONT_CONFIG || e.getError() == PN_ERR_FREETYPE)
+            << e.getError();
+    }
+    unsetenv("FONTCONFIG_FILE");
+
+    EXPECT_EQ(currentContext().window, before.get());
+    EXPECT_EQ(glfwGetCurrentContext(), before->getWidget()->glfwWindow);
+    EXPECT_EQ(before->shareGroup()->windowCount, 1);
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+
+    // The failed window used up its id.
+    Window after = makeWindow();
+    EXPECT_EQ(after->getID(), id + 2);
+}
+
+TEST(WindowCells, RenderableGetsTheInsetRectangleItDrawsInto) {
+    Window window = makeWindow(1000, 700);
+    ASSERT_EQ(window->width(), 1000);
+    ASSERT_EQ(window->height(), 700);
+    window->grid(2, 3);
+    EXPECT_EQ(window->getWidget()->cellWidth, 333);
+    EXPECT_EQ(window->getWidget()->cellHeight, 350);
+
+    struct Cell {
+        int row, col;
+        Rect area;  // 2% insets at the sides and bottom, 10% at the top
+        Rect cell;
+    };
+    const Cell cells[] = {
+        {0, 2, {672, 357, 321, 308}, {666, 350, 333, 350}},
+        {1, 0, {6, 7, 321, 308}, {0, 0, 333, 350}},
+    };
+    for (const Cell& cell : cells) {
+        auto probe = fill(0, 0, 1);
+        window->draw(cell.row, cell.col, probe, "Title");
+        EXPECT_EQ(probe->given, cell.area) << cell.row << "," << cell.col;
+        EXPECT_EQ(probe->viewport, cell.area);
+        EXPECT_EQ(probe->scissor, cell.area);
+        EXPECT_TRUE(probe->scissorOn);
+
+        GLint box[4];
+        glGetIntegerv(GL_VIEWPORT, box);
+        EXPECT_EQ((Rect{box[0], box[1], box[2], box[3]}), cell.cell);
+        EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), GL_FALSE);
+    }
+
+    // A new grid, even of the same shape, resets every cell's view.
+    window->getWidget()->cellViews[4] = glm::scale(IDENTITY, glm::vec3(2.f));
+    window->grid(2, 3);
+    EXPECT_EQ(window->getWidget()->cellViews[4], IDENTITY);
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+}
+
+TEST(WindowCells, TitleInkOnlyAboveTitledCells) {
+    Window window = makeWindow(400, 300);
+    window->grid(1, 2);  // cells of 200 x 300
+    window->draw(0, 0, fill(1, 0, 0), "Cell");
+    window->draw(0, 1, fill(0, 1, 0), nullptr);
+    window->swapBuffers();
+    const Picture frame = saved(*window, "titles.png");
+    ASSERT_EQ(frame.width(), 400);
+    ASSERT_EQ(frame.height(), 300);
+
+    // Picture rows count from the top: the title band is the top 30 rows,
+    // the drawing area rows 30 to 294, columns 4 to 196 of each cell.
+    EXPECT_GT(frame.ink(0, 0, 200, 29), 20);
+    EXPECT_EQ(frame.ink(200, 0, 400, 29), 0);
+    EXPECT_TRUE(plenx::test::near(frame.at(100, 150), 255, 0, 0));
+    EXPECT_TRUE(plenx::test::near(frame.at(300, 150), 0, 255, 0));
+    for (int x : {1, 198, 201, 398})
+        EXPECT_TRUE(plenx::test::near(frame.at(x, 150), 255, 255, 255)) << x;
+    EXPECT_TRUE(plenx::test::near(frame.at(100, 297), 255, 255, 255));
+}
+
+TEST(WindowCells, RefusesEmptyGridsAndCellsOutsideIt) {
+    Window window = makeWindow();
+    window->grid(2, 3);
+    auto probe = fill(1, 0, 0);
+    for (auto rc : {std::pair<int, int>{0, 0}, {-1, 2}, {2, -3}}) {
+        EXPECT_THROW(window->grid(rc.first, rc.second), ArgumentError);
+    }
+    for (auto rc : {std::pair<int, int>{2, 0}, {0, 3}, {-1, 0}, {0, -1}}) {
+        EXPECT_THROW(window->draw(rc.first, rc.second, probe, "t"), ArgumentError);
+    }
+    EXPECT_EQ(probe->calls, 0);
+    int rows = 0, cols = 0;
+    window->getGrid(&rows, &cols);
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(cols, 3);
+}
+
+TEST(WindowResize, SaveAfterResizeIsAnEmptyFrameOfTheNewSize) {
+    Window window = makeWindow(200, 150);
+    window->draw(fill(1, 0, 0));
+    window->setSize(240, 180);
+    for (int i = 0; i < 200 && window->width() != 240; ++i) {
+        window->getWidget()->pollEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(window->width(), 240);
+    ASSERT_EQ(window->height(), 180);
+
+    const Picture empty = saved(*window, "resized.png");
+    ASSERT_EQ(empty.width(), 240);
+    ASSERT_EQ(empty.height(), 180);
+    EXPECT_EQ(empty.count(0, 0, 240, 180,
+                         [](const plenx::test::Rgba& p) {
+                             return p.r || p.g || p.b || p.a;
+                         }),
+              0);
+
+    window->grid(1, 1);
+    window->swapBuffers();
+    const Picture white = saved(*window, "resized-white.png");
+    EXPECT_EQ(white.ink(0, 0, 240, 180), 0);
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+}
+
+TEST(WindowSave, FailedReadBackRaisesOpenGLErrorAndWritesNothing) {
+    Window window = makeWindow();
+    window->draw(fill(1, 0, 0));
+    // A buffer that is already mapped cannot be mapped again.
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, window->getWidget()->pixelBuffer);
+    ASSERT_NE(glMapBuffer(GL_PIXEL_PACK_BUFFER, GL_READ_ONLY), nullptr);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+
+    const std::string path = tempPath("unmapped.png");
+    try {
+        window->saveFrameBuffer(path.c_str());
+        ADD_FAILURE() << "the save should fail";
+    } catch (const PnError& e) {
+        EXPECT_EQ(e.getError(), PN_ERR_OPENGL);
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    glGetError();  // the refused mapping
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, window->getWidget()->pixelBuffer);
+    glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    window->saveFrameBuffer(path.c_str());
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+}
