@@ -9,12 +9,6 @@
 
 #include <glbinding/Binding.h>
 
-// Only to remember and restore whichever context the caller had current
-// (glfwGetCurrentContext / glfwMakeContextCurrent); everything else about
-// the toolkit goes through the widget. GLFW_INCLUDE_NONE keeps its OpenGL
-// headers out.
-#include <GLFW/glfw3.h>
-
 #include <FreeImage.h>
 
 #include <cstdint>
@@ -83,7 +77,7 @@ window_impl::window_impl(int width, int height, const char* title,
         if (source) joined = source->group;
     }
     // GLFW has started now, so its current context can be asked for.
-    const Previous previous{glfwGetCurrentContext(), currentContext()};
+    const Previous previous{wtk::currentContextWindow(), currentContext()};
     try {
         group = joined ? joined : std::make_shared<ShareGroup>();
         registerLiveWindow(windowId);
@@ -121,7 +115,7 @@ window_impl::window_impl(int width, int height, const char* title,
 }
 
 window_impl::~window_impl() {
-    const Previous previous{glfwGetCurrentContext(), currentContext()};
+    const Previous previous{wtk::currentContextWindow(), currentContext()};
     release(previous);
 }
 
@@ -148,7 +142,7 @@ void window_impl::release(const Previous& previous) noexcept {
     const bool wasOwn = previous.record.window == this ||
                         previous.record.windowId == windowId;
     if (previous.glfw && previous.glfw != own) {
-        glfwMakeContextCurrent(previous.glfw);
+        wtk::makeContextWindowCurrent(previous.glfw);
         glbinding::Binding::useCurrentContext();
         if (wasOwn) {
             clearCurrentContext();
@@ -158,7 +152,7 @@ void window_impl::release(const Previous& previous) noexcept {
         }
     } else {
         // Nothing was current, or this window was: nothing is now.
-        glfwMakeContextCurrent(nullptr);
+        wtk::makeContextWindowCurrent(nullptr);
         glbinding::Binding::useCurrentContext();
         clearCurrentContext();
     }

@@ -270,5 +270,11 @@ void Widget::framebufferSizeHandler(int width, int height) {
 
 void Widget::pollEvents() { glfwPollEvents(); }
 
+GLFWwindow* currentContextWindow() { return glfwGetCurrentContext(); }
+
+void makeContextWindowCurrent(GLFWwindow* window) {
+    glfwMakeContextCurrent(window);
+}
+
 }  // namespace wtk
 }  // namespace plenx

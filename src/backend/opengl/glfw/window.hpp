@@ -92,6 +92,11 @@ class Widget {
     std::weak_ptr<opengl::ShareGroup> pixelBufferGroup;
 };
 
+/// The GLFW window whose context is current on this thread (opaque), and
+/// making such a window's context current again (null: none).
+GLFWwindow* currentContextWindow();
+void makeContextWindowCurrent(GLFWwindow* window);
+
 }  // namespace wtk
 
 namespace opengl {
