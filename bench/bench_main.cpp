@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -217,32 +218,59 @@ void BM_UpdateVertexBufferMemcpy(benchmark::State& state) {
 
 constexpr double kMinTime = 1.0;
 
-BENCHMARK(BM_LineLibrary)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)->MinTime(kMinTime)->UseRealTime();
-BENCHMARK(BM_LineBare)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)->MinTime(kMinTime)->UseRealTime();
-BENCHMARK(BM_ScatterLibrary)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(kMinTime)->UseRealTime();
-BENCHMARK(BM_ScatterBare)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(kMinTime)->UseRealTime();
-BENCHMARK(BM_HistogramLibrary)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(kMinTime)->UseRealTime();
-BENCHMARK(BM_HistogramBare)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(kMinTime)->UseRealTime();
-BENCHMARK(BM_ImageLibrary)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->MinTime(kMinTime)->UseRealTime();
-BENCHMARK(BM_ImageBare)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->MinTime(kMinTime)->UseRealTime();
-BENCHMARK(BM_UpdateVertexBufferLibrary)->Arg(1000000)->Unit(benchmark::kMicrosecond)->MinTime(kMinTime)->UseRealTime();
-BENCHMARK(BM_UpdateVertexBufferMemcpy)->Arg(1000000)->Unit(benchmark::kMicrosecond)->MinTime(kMinTime)->UseRealTime();
+// Each library case runs right before its yardstick, so that both see the
+// machine in the same state (other load drifts over a whole run).
+void registerPair(const std::string& name, void (*library)(benchmark::State&),
+                  void (*yardstick)(benchmark::State&),
+                  const char* yardstickKind, const int64_t arg,
+                  const benchmark::TimeUnit unit) {
+    const std::string prefix = "BM_" + name;
+    benchmark::RegisterBenchmark((prefix + "Library").c_str(), library)
+        ->Arg(arg)->Unit(unit)->MinTime(kMinTime)->UseRealTime();
+    benchmark::RegisterBenchmark((prefix + yardstickKind).c_str(), yardstick)
+        ->Arg(arg)->Unit(unit)->MinTime(kMinTime)->UseRealTime();
+}
+
+void registerAll() {
+    for (int64_t n : {1000, 10000, 100000, 1000000})
+        registerPair("Line", BM_LineLibrary, BM_LineBare, "Bare", n,
+                     benchmark::kMillisecond);
+    registerPair("Scatter", BM_ScatterLibrary, BM_ScatterBare, "Bare", 100000,
+                 benchmark::kMillisecond);
+    for (int64_t n : {10000, 100000})
+        registerPair("Histogram", BM_HistogramLibrary, BM_HistogramBare, "Bare",
+                     n, benchmark::kMillisecond);
+    for (int64_t side : {1024, 4096})
+        registerPair("Image", BM_ImageLibrary, BM_ImageBare, "Bare", side,
+                     benchmark::kMillisecond);
+    registerPair("UpdateVertexBuffer", BM_UpdateVertexBufferLibrary,
+                 BM_UpdateVertexBufferMemcpy, "Memcpy", 1000000,
+                 benchmark::kMicrosecond);
+}
 
 // Collects each run's rate so the summary can pair library and bare runs.
+// With repetitions, a case's rate is the median of its repetitions.
 class SummaryReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            const std::string name = run.benchmark_name();
+            const bool median = run.run_type == Run::RT_Aggregate &&
+                                run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Aggregate && !median) continue;
+            const std::string name = run.run_name.str();
+            double value = 0.0;
             auto fps = run.counters.find("fps");
             if (fps != run.counters.end()) {
-                rates[name] = fps->second.value;
+                value = fps->second.value;
             } else if (run.counters.count("bytes_per_second")) {
-                rates[name] = run.counters.at("bytes_per_second").value;
+                value = run.counters.at("bytes_per_second").value;
+            } else {
+                continue;
             }
+            // A median replaces the single runs it summarises.
+            if (median || !medians.count(name)) rates[name] = value;
+            if (median) medians.insert(name);
         }
     }
     void Summarize() const {
@@ -260,6 +288,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
             const bool bytes = name.find("UpdateVertexBuffer") != std::string::npos;
             std::string label = name.substr(3);
             label.erase(label.find("Library"), 7);
+            label = label.substr(0, label.find("/min_time"));
             const double scale = bytes ? 1e-9 : 1.0;
             std::printf("%-34s %11.2f %s %11.2f %s %8.2f\n", label.c_str(),
                         entry.second * scale, bytes ? "GB/s" : "fps ",
@@ -270,11 +299,13 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 
   private:
     std::map<std::string, double> rates;
+    std::set<std::string> medians;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    registerAll();
     benchmark::Initialize(&argc, argv);
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

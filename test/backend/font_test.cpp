@@ -220,6 +220,32 @@ TEST_F(Font, DrawingRestoresFixedState) {
     EXPECT_FALSE(glIsEnabled(GL_BLEND) == GL_TRUE);
 }
 
+TEST_F(Font, QueuedTextsDrawLikeSeparateRenders) {
+    font.loadSystemFont("Vera");
+    const float left[2] = {10, 60};
+    const float right[2] = {120, 20};
+    const float up[2] = {100, 10};
+    canvas.clear();
+    font.setOthro2D(Canvas::W, Canvas::H);
+    font.render(context.windowId(), left, kBlack, "Hello", 24);
+    font.render(context.windowId(), right, kBlack, "AB", 16);
+    font.render(context.windowId(), up, kBlack, "Up", 24, true);
+    const std::vector<unsigned char> separate = canvas.read();
+
+    canvas.clear();
+    font.queue(left, "Hello", 24);
+    font.queue(right, "AB", 16);
+    font.queue(up, "Up", 24, true);
+    font.renderQueued(context.windowId(), kBlack);
+    EXPECT_EQ(canvas.read(), separate);
+
+    // The queue is empty after its draw.
+    canvas.clear();
+    font.renderQueued(context.windowId(), kBlack);
+    EXPECT_EQ(inkOf(canvas.read()).count, 0);
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+}
+
 TEST_F(Font, LoadingTheSamePathAgainDoesNothing) {
     const std::string path = fontFileFor("Vera");
     ASSERT_FALSE(path.empty());

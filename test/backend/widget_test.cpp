@@ -75,7 +75,8 @@ struct Rgba {
     int r, g, b, a;
 };
 
-// Pixel (x, y) of the read-back buffer, y counted from the bottom row.
+// Pixel (x, y) of the read-back buffer, y counted from the bottom row. The
+// buffer holds each pixel as B, G, R, A bytes.
 Rgba readBackPixel(Widget& w, int x, int y) {
     glBindBuffer(GL_PIXEL_PACK_BUFFER, w.pixelBuffer);
     const auto* bytes = static_cast<const unsigned char*>(
@@ -84,7 +85,7 @@ Rgba readBackPixel(Widget& w, int x, int y) {
     if (bytes) {
         const unsigned char* p =
             bytes + (static_cast<size_t>(y) * w.frameWidth + x) * 4;
-        pixel = {p[0], p[1], p[2], p[3]};
+        pixel = {p[2], p[1], p[0], p[3]};
     }
     glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
@@ -192,35 +193,43 @@ TEST(WidgetDeathTest, GLFWThatCannotStartThrowsOpenGLError) {
         testing::ExitedWithCode(0), "ERROR: GLFW wasn't able to initalize\n");
 }
 
+// Shown or hidden, the window's presented frame reaches the read-back.
 TEST(Widget, ReadBackHoldsThePresentedFrameBottomRowFirst) {
-    CurrentWidget w;
-    // Red everywhere, green in the bottom 50 rows.
-    glClearColor(1.f, 0.f, 0.f, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, 200, 50);
-    glClearColor(0.f, 1.f, 0.f, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
-    w->swapBuffers();
+    for (bool invisible : {false, true}) {
+        SCOPED_TRACE(invisible ? "invisible" : "visible");
+        CurrentWidget w(invisible);
+        ASSERT_EQ(visible(*w), !invisible);
+        // Red everywhere, green in the bottom 50 rows.
+        glViewport(0, 0, 200, 150);
+        glClearColor(1.f, 0.f, 0.f, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 200, 50);
+        glClearColor(0.f, 1.f, 0.f, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        w->swapBuffers();
 
-    const struct {
-        int x, y;
-        Rgba expected;
-    } cases[] = {
-        {100, 10, {0, 255, 0, 255}},   // bottom strip
-        {5, 25, {0, 255, 0, 255}},
-        {100, 100, {255, 0, 0, 255}},  // above it
-        {195, 140, {255, 0, 0, 255}},
-    };
-    for (const auto& c : cases) {
-        const Rgba p = readBackPixel(*w, c.x, c.y);
-        EXPECT_EQ(p.r, c.expected.r) << c.x << "," << c.y;
-        EXPECT_EQ(p.g, c.expected.g) << c.x << "," << c.y;
-        EXPECT_EQ(p.b, c.expected.b) << c.x << "," << c.y;
-        EXPECT_EQ(p.a, c.expected.a) << c.x << "," << c.y;
+        const struct {
+            int x, y;
+            Rgba expected;
+        } cases[] = {
+            {100, 10, {0, 255, 0, 255}},   // bottom strip
+            {5, 25, {0, 255, 0, 255}},
+            {0, 0, {0, 255, 0, 255}},      // first pixel: bottom left
+            {100, 100, {255, 0, 0, 255}},  // above it
+            {195, 140, {255, 0, 0, 255}},
+            {199, 149, {255, 0, 0, 255}},  // last pixel: top right
+        };
+        for (const auto& c : cases) {
+            const Rgba p = readBackPixel(*w, c.x, c.y);
+            EXPECT_EQ(p.r, c.expected.r) << c.x << "," << c.y;
+            EXPECT_EQ(p.g, c.expected.g) << c.x << "," << c.y;
+            EXPECT_EQ(p.b, c.expected.b) << c.x << "," << c.y;
+            EXPECT_EQ(p.a, c.expected.a) << c.x << "," << c.y;
+        }
+        EXPECT_EQ(glGetError(), GL_NO_ERROR);
     }
-    EXPECT_EQ(glGetError(), GL_NO_ERROR);
 }
 
 TEST(Widget, CloseFlagFollowsHideShowAndEscape) {

@@ -15,6 +15,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -317,6 +318,20 @@ TEST(WindowCells, TitleInkOnlyAboveTitledCells) {
     // the drawing area rows 30 to 294, columns 4 to 196 of each cell.
     EXPECT_GT(frame.ink(0, 0, 200, 29), 20);
     EXPECT_EQ(frame.ink(200, 0, 400, 29), 0);
+    // The title starts a third of the way across the cell (x 66.7) with its
+    // baseline 92% of the way up (row 24 from the top); "Cell" has no
+    // descender, so its ink ends just above the baseline.
+    int left = 200, bottom = -1;
+    for (int y = 0; y < 29; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (frame.ink(x, y, x + 1, y + 1)) {
+                left = std::min(left, x);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_GE(left, 65);
+    EXPECT_LE(left, 70);
+    EXPECT_GE(bottom, 22);
+    EXPECT_LE(bottom, 24);
     EXPECT_TRUE(plenx::test::near(frame.at(100, 150), 255, 0, 0));
     EXPECT_TRUE(plenx::test::near(frame.at(300, 150), 0, 255, 0));
     for (int x : {1, 198, 201, 398})

@@ -68,14 +68,29 @@ int Picture::ink(int x0, int y0, int x1, int y1) const {
                  [](const Rgba& c) { return !near(c, 255, 255, 255, 40); });
 }
 
+namespace {
+
+// The per-process directory of temporary files, removed at exit unless
+// PLENX_KEEP_TEST_FILES is set (to look at the pictures a test saved).
+struct TempDir {
+    std::filesystem::path path;
+    TempDir()
+        : path(std::filesystem::temp_directory_path() /
+               ("plenx-test-" + std::to_string(getpid()))) {
+        std::filesystem::create_directories(path);
+    }
+    ~TempDir() {
+        if (std::getenv("PLENX_KEEP_TEST_FILES")) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+}  // namespace
+
 std::string tempPath(const std::string& name) {
-    static const std::filesystem::path dir = [] {
-        std::filesystem::path base = std::filesystem::temp_directory_path() /
-                                     ("plenx-test-" + std::to_string(getpid()));
-        std::filesystem::create_directories(base);
-        return base;
-    }();
-    return (dir / name).string();
+    static const TempDir dir;
+    return (dir.path / name).string();
 }
 
 }  // namespace test

@@ -175,12 +175,12 @@ size_t AbstractChart::makeAxisLabels(std::vector<std::string>& pLabels,
     return longest;
 }
 
-void AbstractChart::renderTickLabels(font_impl& pFont, const int pWindowId,
-                                     const int pW, const int pH,
-                                     const std::vector<std::string>& pLabels,
-                                     const glm::mat4& pTransform,
-                                     const int pOffset,
-                                     const bool pUseZ) const {
+void AbstractChart::queueTickLabels(font_impl& pFont, const int pW,
+                                    const int pH,
+                                    const std::vector<std::string>& pLabels,
+                                    const glm::mat4& pTransform,
+                                    const int pOffset,
+                                    const bool pUseZ) const {
     pFont.setOthro2D(pW, pH);
     const float w = static_cast<float>(pW);
     const float h = static_cast<float>(pH);
@@ -205,7 +205,7 @@ void AbstractChart::renderTickLabels(font_impl& pFont, const int pWindowId,
             y -= 16.f;
         }
         const float pos[2] = {x, y};
-        pFont.render(pWindowId, pos, BLACK, pLabels[i].c_str(), 16, false);
+        pFont.queue(pos, pLabels[i].c_str(), 16, false);
     }
 }
 
@@ -373,35 +373,39 @@ void chart2d_impl::render(const int pWindowId, const int pX, const int pY,
     glPointSize(1.f);
     glBindVertexArray(0);
 
-    // Tick labels.
+    // Tick labels, then the titles: Y reading upward at the left, X under
+    // the tick labels. All black, so all in one draw.
     const int areaW = static_cast<int>(gW);
     const int areaH = static_cast<int>(gH);
-    renderTickLabels(*font, pWindowId, areaW, areaH, yLabels, trans, 0, false);
-    renderTickLabels(*font, pWindowId, areaW, areaH, xLabels, trans, n, false);
-
-    // Titles: Y reading upward at the left, X under the tick labels.
+    queueTickLabels(*font, areaW, areaH, yLabels, trans, 0, false);
+    queueTickLabels(*font, areaW, areaH, xLabels, trans, n, false);
     font->setOthro2D(areaW, areaH);
     if (!yTitle.empty()) {
         const float pos[2] = {16.f, (trans[3][1] + 1.f) * gH * 0.5f};
-        font->render(pWindowId, pos, BLACK, yTitle.c_str(), 16, true);
+        font->queue(pos, yTitle.c_str(), 16, true);
     }
     if (!xTitle.empty()) {
         const glm::vec4 t = trans * glm::vec4(0.f, -1.f, 0.f, 1.f);
         const float pos[2] = {
             (t.x + 1.f) * gW * 0.5f,
             (t.y + 1.f) * gH * 0.5f - sy * 4.f * static_cast<float>(tickSize)};
-        font->render(pWindowId, pos, BLACK, xTitle.c_str(), 16, false);
+        font->queue(pos, xTitle.c_str(), 16, false);
     }
+    font->renderQueued(pWindowId, BLACK);
 
-    // Legend: one line per renderable, in its colour, from the anchor down.
+    // Legend: one line per renderable, in its colour, from the anchor down;
+    // a renderable without a legend keeps its line empty.
     float lx = legendX;
     float ly = legendY;
     const float lstep = 16.f / static_cast<float>(pVPH);
     for (const auto& renderable : renderables) {
-        const glm::vec4 p = trans * glm::vec4(lx, ly, 0.f, 1.f);
-        const float pos[2] = {p.x * gW, p.y * gH};
-        font->render(pWindowId, pos, renderable->getColor(),
-                     renderable->getLegend().c_str(), 16, false);
+        const std::string& legend = renderable->getLegend();
+        if (!legend.empty()) {
+            const glm::vec4 p = trans * glm::vec4(lx, ly, 0.f, 1.f);
+            const float pos[2] = {p.x * gW, p.y * gH};
+            font->render(pWindowId, pos, renderable->getColor(),
+                         legend.c_str(), 16, false);
+        }
         ly -= lstep;
     }
     CheckGL("End chart2d_impl::renderChart");

@@ -84,13 +84,13 @@ class AbstractChart : public AbstractRenderable {
     /// Rebuilds the tick-label texts from the limits.
     virtual void generateTickLabels() = 0;
 
-    /// Draws one axis's labels with `pFont`; `pOffset` is the index of the
-    /// axis's first anchor and tells which axis it is.
-    void renderTickLabels(font_impl& pFont, const int pWindowId,
-                          const int pW, const int pH,
-                          const std::vector<std::string>& pLabels,
-                          const glm::mat4& pTransform, const int pOffset,
-                          const bool pUseZ) const;
+    /// Queues one axis's labels in `pFont` (drawn with its next queued
+    /// draw); `pOffset` is the index of the axis's first anchor and tells
+    /// which axis it is.
+    void queueTickLabels(font_impl& pFont, const int pW, const int pH,
+                         const std::vector<std::string>& pLabels,
+                         const glm::mat4& pTransform, const int pOffset,
+                         const bool pUseZ) const;
 
     /// The labels of one axis with limits lo and hi, in tick order; returns
     /// the length of the longest label other than the centre one.

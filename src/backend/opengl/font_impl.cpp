@@ -9,6 +9,7 @@
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
 
+#include <cstring>
 #include <iostream>
 
 namespace plenx {
@@ -21,13 +22,12 @@ layout(location = 0) in vec2 inPosition;
 layout(location = 1) in vec2 inCoord;
 
 uniform mat4 projectionMatrix;
-uniform mat4 modelViewMatrix;
 
 out vec2 texCoord;
 
 void main() {
     texCoord = inCoord;
-    gl_Position = projectionMatrix * modelViewMatrix * vec4(inPosition, 0.0, 1.0);
+    gl_Position = projectionMatrix * vec4(inPosition, 0.0, 1.0);
 }
 )";
 
@@ -56,7 +56,12 @@ constexpr size_t kSizeCount = kMaxFontSize - kMinFontSize + 1;
 constexpr int kFirstChar = 32;
 constexpr int kLastChar = 126;
 constexpr size_t kCharCount = kLastChar - kFirstChar + 1;
-constexpr size_t kFloatsPerGlyph = 4 * 4;
+// A glyph is drawn as two triangles of (x, y, s, t) vertices.
+constexpr size_t kFloatsPerVertex = 4;
+constexpr size_t kVerticesPerGlyph = 6;
+constexpr size_t kFloatsPerGlyph = kFloatsPerVertex * kVerticesPerGlyph;
+// Room of a new font's text buffer: a few tick labels' worth of glyphs.
+constexpr size_t kInitialTextGlyphs = 64;
 
 const char* const kLoadGlyphsFn =
     "void plenx::opengl::font_impl::loadAtlasWithGlyphs(const size_t)";
@@ -94,10 +99,13 @@ font_impl::font_impl() {
     atlas = std::make_unique<FontAtlas>(kAtlasSize, kAtlasSize, 1);
     program = std::make_unique<ShaderProgram>(glsl::font_vs, glsl::font_fs);
     projectionMatrixLoc = program->getUniformLocation("projectionMatrix");
-    modelViewMatrixLoc = program->getUniformLocation("modelViewMatrix");
     texLoc = program->getUniformLocation("tex");
     textColorLoc = program->getUniformLocation("textColor");
     glyphLists.resize(kSizeCount);
+    // The buffer keeps its name for the font's life, so the vertex array
+    // objects pointing at it stay valid however often it grows.
+    textBufferBytes = kInitialTextGlyphs * kFloatsPerGlyph * sizeof(float);
+    textBuffer = createBuffer(GL_ARRAY_BUFFER, textBufferBytes, GL_STREAM_DRAW);
 }
 
 // The vertex array objects go each in its own window's context, buffers,
@@ -112,8 +120,8 @@ void font_impl::loadFont(const char* const pFile) {
     if (loaded && path == fontFile) return;
     requireContext();
 
-    // The new font is built aside: glyphs, atlas pixels and quad buffer. The
-    // loaded font stays in use until all of it succeeded. An atlas without a
+    // The new font is built aside: glyphs and atlas pixels. The loaded font
+    // stays in use until all of it succeeded. An atlas without a
     // loaded font is free to be refilled; otherwise a new, empty one is made,
     // so the new glyphs never compete with the old ones for room.
     std::unique_ptr<FontAtlas> newAtlas;
@@ -131,38 +139,9 @@ void font_impl::loadFont(const char* const pFile) {
     }
     target->upload();
 
-    // One four-vertex triangle strip per glyph: (x, y, s, t), pen on the
-    // baseline, y up.
-    std::vector<float> vertices;
-    vertices.reserve(kSizeCount * kCharCount * kFloatsPerGlyph);
-    size_t vertexOffset = 0;
-    for (GlyphList& list : newLists) {
-        for (std::unique_ptr<Glyph>& glyph : list) {
-            if (!glyph) continue;
-            const float w = static_cast<float>(glyph->mWidth);
-            const float h = static_cast<float>(glyph->mHeight);
-            const float d = glyph->mDescent;
-            const float quad[kFloatsPerGlyph] = {
-                0.f, h - d, glyph->mS0, glyph->mT0,  //
-                0.f, -d,    glyph->mS0, glyph->mT1,  //
-                w,   h - d, glyph->mS1, glyph->mT0,  //
-                w,   -d,    glyph->mS1, glyph->mT1,
-            };
-            vertices.insert(vertices.end(), quad, quad + kFloatsPerGlyph);
-            glyph->mOffset = vertexOffset;
-            vertexOffset += 4;
-        }
-    }
-    GLBuffer newQuads =
-        createBuffer(GL_ARRAY_BUFFER, vertices.size() * sizeof(float),
-                     GL_STATIC_DRAW, vertices.data());
-
-    // Every window makes a vertex array object for the new quad buffer on
-    // its next draw.
-    vaoMap.clear();
     if (newAtlas) atlas = std::move(newAtlas);
     glyphLists = std::move(newLists);
-    quadBuffer = std::move(newQuads);
+    queuedVertices = 0;  // laid out with the glyphs of the old font
     fontFile = path;
     loaded = true;
     CheckGL("End Font::loadFont");
@@ -288,14 +267,95 @@ void font_impl::setOthro2D(int pWidth, int pHeight) {
                             static_cast<float>(pHeight), -1.0f, 1.0f);
 }
 
+void font_impl::queue(const float pPos[2], const char* pText,
+                      size_t pFontSize, bool pIsVertical) {
+    if (!loaded) return;
+    const size_t listIndex = pFontSize < kMinFontSize ? 0
+                             : pFontSize > kMaxFontSize
+                                 ? kSizeCount - 1
+                                 : pFontSize - kMinFontSize;
+    const GlyphList& glyphs = glyphLists[listIndex];
+
+    // At most one glyph per byte: room for all of them up front, so the
+    // loop below only writes.
+    const size_t bytes = pText ? std::strlen(pText) : 0;
+    const size_t used = static_cast<size_t>(queuedVertices) * kFloatsPerVertex;
+    if (textVertices.size() < used + bytes * kFloatsPerGlyph)
+        textVertices.resize(used + bytes * kFloatsPerGlyph);
+
+    float* out = textVertices.data() + used;
+    float penX = pPos[0];
+    float penY = pPos[1];
+    for (const char* p = pText; p && *p; ++p) {
+        // Control characters, DEL and every byte from 128 up are skipped.
+        const int code = static_cast<signed char>(*p);
+        if (code < kFirstChar || code > kLastChar) continue;
+        const Glyph* glyph =
+            glyphs[static_cast<size_t>(code - kFirstChar)].get();
+        if (!glyph) continue;
+
+        // The glyph's quad with the pen at the origin on the baseline, y up:
+        // left, right, top and bottom edges.
+        const float x0 = 0.f;
+        const float x1 = static_cast<float>(glyph->mWidth);
+        const float y1 = static_cast<float>(glyph->mHeight) - glyph->mDescent;
+        const float y0 = -glyph->mDescent;
+        // Corners in triangle order: top left, bottom left, top right, then
+        // top right, bottom left, bottom right.
+        const float corners[kVerticesPerGlyph][kFloatsPerVertex] = {
+            {x0, y1, glyph->mS0, glyph->mT0}, {x0, y0, glyph->mS0, glyph->mT1},
+            {x1, y1, glyph->mS1, glyph->mT0}, {x1, y1, glyph->mS1, glyph->mT0},
+            {x0, y0, glyph->mS0, glyph->mT1}, {x1, y0, glyph->mS1, glyph->mT1},
+        };
+        if (!pIsVertical) penX += static_cast<float>(glyph->mBearingX);
+        for (const auto& c : corners) {
+            if (pIsVertical) {
+                // A quarter turn left about the pen: the baseline runs up.
+                *out++ = penX - c[1];
+                *out++ = penY + c[0];
+            } else {
+                *out++ = penX + c[0];
+                *out++ = penY + c[1];
+            }
+            *out++ = c[2];
+            *out++ = c[3];
+        }
+        queuedVertices += static_cast<GLsizei>(kVerticesPerGlyph);
+
+        if (pIsVertical) {
+            penY += glyph->mAdvanceX;
+        } else {
+            penX += glyph->mAdvanceX - static_cast<float>(glyph->mBearingX);
+        }
+    }
+}
+
+void font_impl::uploadText() {
+    const size_t bytes =
+        static_cast<size_t>(queuedVertices) * kFloatsPerVertex * sizeof(float);
+    // The storage is orphaned first: the driver hands out fresh storage
+    // instead of waiting for draws that still read the old one (software
+    // rasterisers wait for the whole frame so far). The name stays, so the
+    // vertex array objects stay valid; it grows to twice what is needed.
+    if (bytes > textBufferBytes) textBufferBytes = 2 * bytes;
+    glBindBuffer(GL_ARRAY_BUFFER, textBuffer.get());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(textBufferBytes),
+                 nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes),
+                    textVertices.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 void font_impl::bindResources(int pWindowId) {
     vaoMap.bind(pWindowId, [this] {
+        constexpr GLsizei stride = kFloatsPerVertex * sizeof(float);
         glEnableVertexAttribArray(0);
         glEnableVertexAttribArray(1);
-        glBindBuffer(GL_ARRAY_BUFFER, quadBuffer.get());
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16,
-                              reinterpret_cast<const void*>(8));
+        glBindBuffer(GL_ARRAY_BUFFER, textBuffer.get());
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(2 * sizeof(float)));
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
     });
 }
 
@@ -304,6 +364,11 @@ void font_impl::unbindResources() { glBindVertexArray(0); }
 void font_impl::render(int pWindowId, const float pPos[2],
                        const float pColor[4], const char* pText,
                        size_t pFontSize, bool pIsVertical) {
+    queue(pPos, pText, pFontSize, pIsVertical);
+    renderQueued(pWindowId, pColor);
+}
+
+void font_impl::renderQueued(int pWindowId, const float pColor[4]) {
     CheckGL("Begin font_impl::render ");
     if (!loaded) return;
     requireContext();
@@ -321,39 +386,10 @@ void font_impl::render(int pWindowId, const float pPos[2],
     glUniform1i(texLoc, 0);
     bindResources(pWindowId);
 
-    const size_t listIndex = pFontSize < kMinFontSize ? 0
-                             : pFontSize > kMaxFontSize
-                                 ? kSizeCount - 1
-                                 : pFontSize - kMinFontSize;
-    const GlyphList& glyphs = glyphLists[listIndex];
-    const glm::mat4 unit(1.0f);
-    const glm::vec3 zAxis(0.0f, 0.0f, 1.0f);
-    const float quarterTurn = glm::radians(90.0f);
-    float penX = pPos[0];
-    float penY = pPos[1];
-    for (const char* p = pText; p && *p; ++p) {
-        // Control characters, DEL and every byte from 128 up are skipped.
-        const int code = static_cast<signed char>(*p);
-        if (code < kFirstChar || code > kLastChar) continue;
-        const Glyph* glyph = glyphs[static_cast<size_t>(code - kFirstChar)].get();
-        if (!glyph) continue;
-
-        glm::mat4 model;
-        if (pIsVertical) {
-            model = glm::rotate(glm::translate(unit, glm::vec3(penX, penY, 0.f)),
-                                quarterTurn, zAxis);
-        } else {
-            penX += static_cast<float>(glyph->mBearingX);
-            model = glm::translate(unit, glm::vec3(penX, penY, 0.f));
-        }
-        glUniformMatrix4fv(modelViewMatrixLoc, 1, GL_FALSE,
-                           glm::value_ptr(model));
-        glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(glyph->mOffset), 4);
-        if (pIsVertical) {
-            penY += glyph->mAdvanceX;
-        } else {
-            penX += glyph->mAdvanceX - static_cast<float>(glyph->mBearingX);
-        }
+    if (queuedVertices > 0) {
+        uploadText();
+        glDrawArrays(GL_TRIANGLES, 0, queuedVertices);
+        queuedVertices = 0;
     }
 
     unbindResources();

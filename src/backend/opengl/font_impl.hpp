@@ -1,7 +1,9 @@
 #pragma once
 
 // A font ready to draw: printable ASCII at pixel sizes 8 to 36, rasterised
-// with FreeType into one atlas, one textured quad per glyph.
+// with FreeType into one atlas. Text is drawn with one draw call: the
+// textured quads of all its glyphs, or of several texts of one colour, are
+// laid out on the host and streamed into a small vertex buffer of the font.
 
 #include <backend/opengl/common.hpp>
 #include <backend/opengl/context.hpp>
@@ -24,7 +26,6 @@ struct Glyph {
     float mAdvanceX = 0.f;
     float mDescent = 0.f;
     float mS0 = 0.f, mT1 = 0.f, mS1 = 0.f, mT0 = 0.f;
-    size_t mOffset = 0;
 };
 
 class font_impl {
@@ -48,9 +49,20 @@ class font_impl {
 
     /// Draws NUL-terminated text with its pen starting at pPos, in pColor,
     /// with the glyphs of the nearest size in 8 to 36, horizontal or turned
-    /// to read upward. Draws nothing before a font is loaded.
+    /// to read upward. Draws nothing before a font is loaded. Texts queued
+    /// before are drawn with it, ahead of it.
     void render(int pWindowId, const float pPos[2], const float pColor[4],
                 const char* pText, size_t pFontSize, bool pIsVertical = false);
+
+    /// Lays out text as render() does and keeps it for the next draw, so
+    /// that many texts of one colour (a chart's tick labels) cost one draw
+    /// call. Does nothing before a font is loaded.
+    void queue(const float pPos[2], const char* pText, size_t pFontSize,
+               bool pIsVertical = false);
+    /// Draws the queued texts in pColor, in the order they were queued, and
+    /// empties the queue. Sets and restores state as render() does, even
+    /// with nothing queued; does nothing before a font is loaded.
+    void renderQueued(int pWindowId, const float pColor[4]);
 
     /// True once a font file has been loaded completely.
     bool isLoaded() const;
@@ -62,6 +74,9 @@ class font_impl {
     /// pAtlas and pList (one entry per character, empty without room).
     void loadAtlasWithGlyphs(const size_t pFontSize, const std::string& pFile,
                              FontAtlas& pAtlas, GlyphList& pList);
+    /// Copies the queued vertices into textBuffer, growing it first when
+    /// they do not fit.
+    void uploadText();
     /// Binds the vertex array object of the window, made on first use.
     void bindResources(int pWindowId);
     void unbindResources();
@@ -70,14 +85,19 @@ class font_impl {
     std::string fontFile;
     bool loaded = false;
     std::unique_ptr<FontAtlas> atlas;
-    GLBuffer quadBuffer;
+    /// Queued glyph quads: two triangles of (x, y, s, t) vertices each, in
+    /// pixels of the ortho area. The vector keeps its largest size, so a
+    /// warm font draws without allocating; queuedVertices of it are in use.
+    std::vector<float> textVertices;
+    GLsizei queuedVertices = 0;
+    GLBuffer textBuffer;
+    size_t textBufferBytes = 0;
     std::unique_ptr<ShaderProgram> program;
     int orthoWidth = 1;
     int orthoHeight = 1;
     std::vector<GlyphList> glyphLists;  // list i: pixel size i + 8
     glm::mat4 projection{1.0f};
     GLint projectionMatrixLoc = -1;
-    GLint modelViewMatrixLoc = -1;
     GLint texLoc = -1;
     GLint textColorLoc = -1;
 };

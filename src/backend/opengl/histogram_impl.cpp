@@ -40,6 +40,36 @@ void main() {
 }
 )";
 
+// histogram_vs for bars that all take the histogram's colour: it reads
+// neither the colour nor the alpha buffer and passes no colour on.
+const char* const plain_histogram_vs = R"(#version 330
+layout(location = 0) in vec2 point;
+layout(location = 3) in float freq;
+
+uniform float ymax;
+uniform float nbins;
+uniform mat4 transform;
+
+void main() {
+    float dx = 2.0 / nbins;
+    float dy = 2.0 / ymax;
+    float x = -1.0 + float(gl_InstanceID) * dx;
+    if (point.x == 1.0) x += dx;
+    float y = -1.0;
+    if (point.y == 1.0) y += dy * freq;
+    gl_Position = transform * vec4(x, y, 0.0, 1.0);
+}
+)";
+
+// histogram_fs with its switches off.
+const char* const plain_histogram_fs = R"(#version 330
+uniform vec4 barColor;
+out vec4 outputColor;
+void main() {
+    outputColor = vec4(barColor.rgb, 1.0);
+}
+)";
+
 const char* const CTOR_TEXT =
     "plenx::opengl::histogram_impl::histogram_impl(const uint, const "
     "plenx::dtype)";
@@ -56,18 +86,12 @@ histogram_impl::histogram_impl(const unsigned int numBins,
                                const plenx::dtype dataType)
     : dataType(dataType)
     , glType(dtype2gl(dataType))
-    , numBins(numBins)
-    , program(histogram_vs, glsl::histogram_fs.c_str()) {
+    , numBins(numBins) {
+    requireContext();
     setColor(0.8f, 0.6f, 0.0f, 1.0f);
 
-    yMaxIndex = program.getUniformLocation("ymax");
-    nBinsIndex = program.getUniformLocation("nbins");
-    matIndex = program.getUniformLocation("transform");
-    pvcIndex = program.getUniformLocation("isPVCOn");
-    pvaIndex = program.getUniformLocation("isPVAOn");
-    bColorIndex = program.getUniformLocation("barColor");
-
     if (!isBinType(glType)) PN_THROW_TYPE(CTOR_TEXT, 1, dataType);
+    currentProgram();  // the plain one; the per-bar one waits for its buffers
 
     const size_t bins = numBins;
     const size_t colorBytes = 3 * bins * sizeof(float);
@@ -84,6 +108,24 @@ histogram_impl::histogram_impl(const unsigned int numBins,
 }
 
 histogram_impl::~histogram_impl() = default;
+
+histogram_impl::Program& histogram_impl::currentProgram() {
+    const bool plain = !perVertexColors && !perVertexAlphas;
+    Program& chosen = plain ? plainProgram : perBarProgram;
+    if (!chosen.program) {
+        auto program = std::make_unique<ShaderProgram>(
+            plain ? plain_histogram_vs : histogram_vs,
+            plain ? plain_histogram_fs : glsl::histogram_fs.c_str());
+        chosen.yMax = program->getUniformLocation("ymax");
+        chosen.nBins = program->getUniformLocation("nbins");
+        chosen.transform = program->getUniformLocation("transform");
+        chosen.pvcOn = program->getUniformLocation("isPVCOn");
+        chosen.pvaOn = program->getUniformLocation("isPVAOn");
+        chosen.color = program->getUniformLocation("barColor");
+        chosen.program = std::move(program);
+    }
+    return chosen;
+}
 
 void histogram_impl::bindResources(const int windowId) {
     vaoMap.bind(windowId, [&] {
@@ -120,24 +162,36 @@ void histogram_impl::render(const int windowId, const int x, const int y,
     (void)orient;
     requireContext();
 
-    beginBlending();
+    // The bars never write depth. Opaque bars (alpha 1 without per-bar
+    // alphas) would blend to their own colour: only per-bar alphas need
+    // blending.
+    if (perVertexAlphas)
+        beginBlending();
+    else
+        glDepthMask(GL_FALSE);
 
-    program.bind();
-    glUniform1f(yMaxIndex, limits[3]);
-    glUniform1f(nBinsIndex, static_cast<float>(numBins));
-    glUniformMatrix4fv(matIndex, 1, GL_FALSE, glm::value_ptr(view));
-    glUniform1i(pvcIndex, perVertexColors);
-    glUniform1i(pvaIndex, perVertexAlphas);
-    glUniform4fv(bColorIndex, 1, color);
+    const Program& bars = currentProgram();
+    bars.program->bind();
+    glUniform1f(bars.yMax, limits[3]);
+    glUniform1f(bars.nBins, static_cast<float>(numBins));
+    glUniformMatrix4fv(bars.transform, 1, GL_FALSE, glm::value_ptr(view));
+    if (&bars == &perBarProgram) {
+        glUniform1i(bars.pvcOn, perVertexColors);
+        glUniform1i(bars.pvaOn, perVertexAlphas);
+    }
+    glUniform4fv(bars.color, 1, color);
 
     bindResources(windowId);
     glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4,
                           static_cast<GLsizei>(numBins));
 
     glBindVertexArray(0);
-    program.unbind();
+    bars.program->unbind();
 
-    endBlending();
+    if (perVertexAlphas)
+        endBlending();
+    else
+        glDepthMask(GL_TRUE);
 }
 
 }  // namespace opengl

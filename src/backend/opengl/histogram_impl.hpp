@@ -11,6 +11,8 @@
 
 #include <plenx.hpp>
 
+#include <memory>
+
 namespace plenx {
 namespace opengl {
 
@@ -35,15 +37,25 @@ class histogram_impl : public AbstractRenderable {
     plenx::dtype dataType;
     GLenum glType;
     unsigned int numBins;
-    ShaderProgram program;
+    /// A linked program and the locations of its uniforms (-1 for those it
+    /// does not declare).
+    struct Program {
+        std::unique_ptr<ShaderProgram> program;
+        GLint yMax = -1;
+        GLint nBins = -1;
+        GLint transform = -1;
+        GLint pvcOn = -1;
+        GLint pvaOn = -1;
+        GLint color = -1;
+    };
 
-    GLint yMaxIndex = -1;
-    GLint nBinsIndex = -1;
-    GLint matIndex = -1;
-    GLint pvcIndex = -1;
-    GLint pvaIndex = -1;
-    GLint bColorIndex = -1;
+    /// The program of this frame: the plain one while every bar takes the
+    /// histogram's colour, else the per-bar one, made on first use.
+    Program& currentProgram();
 
+    // The plain program reads neither the colour nor the alpha buffer.
+    Program plainProgram;
+    Program perBarProgram;
     VaoMap vaoMap;
 };
 

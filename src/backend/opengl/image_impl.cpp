@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 namespace plenx {
 namespace opengl {
@@ -31,15 +32,19 @@ void main() {
 }
 )";
 
-const char* const image_fs = R"(#version 330
+// Each channel is looked up in the colour map. The component count is built
+// in (one program per image), so the branches fold away; one component
+// reads its single entry as a whole instead of channel by channel.
+std::string imageFragmentShader(const size_t components) {
+    return R"(#version 330
 layout(std140) uniform ColorMap {
     vec4 ch[256];
 };
 
 uniform float cmaplen;
 uniform sampler2D tex;
-uniform int numcomps;
 uniform float alpha;
+const int numcomps = )" + std::to_string(components) + R"(;
 
 in vec2 texcoord;
 out vec4 outputColor;
@@ -55,12 +60,18 @@ void main() {
         c = vec4(t.r, t.g, t.b, alpha);
     else
         c = t;
+    if (numcomps == 1) {
+        vec4 entry = ch[int((cmaplen - 1.0) * c.r)];
+        outputColor = vec4(entry.rgb, c.a);
+        return;
+    }
     int ir = int((cmaplen - 1.0) * c.r);
     int ig = int((cmaplen - 1.0) * c.g);
     int ib = int((cmaplen - 1.0) * c.b);
     outputColor = vec4(ch[ir].r, ch[ig].g, ch[ib].b, c.a);
 }
 )";
+}
 
 const char* const CTOR_TEXT =
     "plenx::opengl::image_impl::image_impl(const uint, const uint, const "
@@ -103,16 +114,24 @@ image_impl::image_impl(const unsigned int width, const unsigned int height,
     , glInternalFormat(ictype2gl(format))
     , dataType(type)
     , glType(dtype2gl(type))
-    , program(image_vs, image_fs) {
+    , numComponents(componentsOf(format))
+    , program(image_vs, imageFragmentShader(numComponents).c_str()) {
     matIndex = program.getUniformLocation("matrix");
-    cmapBlockIndex = program.getUniformBlockIndex("ColorMap");
     cmapLenIndex = program.getUniformLocation("cmaplen");
-    texIndex = program.getUniformLocation("tex");
-    numcIndex = program.getUniformLocation("numcomps");
     alphaIndex = program.getUniformLocation("alpha");
+    // The texture unit and the colour map's binding point never change.
+    program.bind();
+    glUniform1i(program.getUniformLocation("tex"), 0);
+    glUniformBlockBinding(program.getProgramId(),
+                          program.getUniformBlockIndex("ColorMap"), 0);
+    program.unbind();
 
-    numComponents = componentsOf(format);
     pboSize = bufferBytes(width, height, format, type);
+    // Rows follow each other without padding. Rows of whole 4-byte words
+    // read the same at the default alignment, which drivers copy faster.
+    const size_t rowBytes = static_cast<size_t>(width) *
+                            bytesPerComponent(glType) * numComponents;
+    unpackAlignment = rowBytes % 4 == 0 ? 4 : 1;
     if (!fitsIn32Bits(pboSize)) {
         PN_THROW_DIM(CTOR_TEXT, 0,
                      "width * height * bytes per pixel <= 4294967295");
@@ -208,18 +227,24 @@ void image_impl::render(const int windowId, const int x, const int y,
     }
     const glm::mat4 matrix = glm::scale(view, glm::vec3(sx, sy, 1.0f));
 
-    beginBlending();
+    // The picture never writes depth. One to three components take the
+    // overall alpha, which the colour buffer clamps to [0, 1]: from 1 up
+    // the picture is opaque and would blend to its own colours, so it is
+    // not blended. Four components carry their own alpha.
+    const bool opaque = numComponents < 4 && alpha >= 1.0f;
+    if (opaque)
+        glDepthMask(GL_FALSE);
+    else
+        beginBlending();
 
     program.bind();
-    glUniform1i(numcIndex, static_cast<GLint>(numComponents));
     glUniform1f(alphaIndex, alpha);
     glActiveTexture(GL_TEXTURE0);
-    glUniform1i(texIndex, 0);
     glBindTexture(GL_TEXTURE_2D, texture.get());
 
     // What the caller wrote since the last frame.
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, unpackBuffer.get());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(imageWidth),
                     static_cast<GLsizei>(imageHeight), glFormat, glType,
                     nullptr);
@@ -228,7 +253,6 @@ void image_impl::render(const int windowId, const int x, const int y,
     glUniformMatrix4fv(matIndex, 1, GL_FALSE, glm::value_ptr(matrix));
     glUniform1f(cmapLenIndex, static_cast<float>(cmapEntries));
     glBindBufferBase(GL_UNIFORM_BUFFER, 0, cmap);
-    glUniformBlockBinding(program.getProgramId(), cmapBlockIndex, 0);
 
     glBindVertexArray(screenQuadVAO(windowId));
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
@@ -238,7 +262,10 @@ void image_impl::render(const int windowId, const int x, const int y,
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
     program.unbind();
 
-    endBlending();
+    if (opaque)
+        glDepthMask(GL_TRUE);
+    else
+        endBlending();
 }
 
 }  // namespace opengl

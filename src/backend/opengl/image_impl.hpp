@@ -66,16 +66,14 @@ class image_impl : public AbstractRenderable {
     bool keepAspect = true;
     size_t numComponents = 0;
     size_t pboSize = 0;
+    GLint unpackAlignment = 1;  // of the uploads from the pixel buffer
     GLBuffer unpackBuffer;
     GLTexture texture;
-    ShaderProgram program;
+    ShaderProgram program;  // built for numComponents
 
     GLint matIndex = -1;
-    GLint texIndex = -1;
-    GLint numcIndex = -1;
     GLint alphaIndex = -1;
     GLint cmapLenIndex = -1;
-    GLuint cmapBlockIndex = GL_INVALID_INDEX;
 
     // The map handed over by a window; 0 until then, when the default map
     // of the current share group is drawn with.

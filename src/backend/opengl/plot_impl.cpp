@@ -5,6 +5,8 @@
 #include <backend/opengl/shared_shaders.hpp>
 
 #include <cmath>
+#include <memory>
+#include <string>
 
 namespace glsl {
 
@@ -81,23 +83,19 @@ const std::string plot3_fs =
     "    outputColor = vec4(rgb, a);\n"
     "}\n";
 
-// gl_PointCoord has its origin at the sprite's upper-left corner, y down.
-const std::string marker_fs =
-    "#version 330\n"
-    "uniform bool isPVCOn;\n"
-    "uniform bool isPVAOn;\n"
-    "uniform int marker_type;\n"
-    "uniform vec4 marker_color;\n"
-    "in vec4 pervcol;\n"
-    "out vec4 outputColor;\n"
-    "void main(void) {\n"
-    "    float x = gl_PointCoord.x;\n"
-    "    float y = gl_PointCoord.y;\n"
+namespace {
+
+// Whether the marker shape `type` covers the sprite point p. gl_PointCoord
+// has its origin at the sprite's upper-left corner, y down.
+const std::string markerShape =
+    "bool markerCovers(int type, vec2 p) {\n"
+    "    float x = p.x;\n"
+    "    float y = p.y;\n"
     "    float dx = x - 0.5;\n"
     "    float dy = y - 0.5;\n"
     "    float dist = sqrt(dx * dx + dy * dy);\n"
     "    bool keep = true;\n"
-    "    switch (marker_type) {\n"
+    "    switch (type) {\n"
     "        case 1: keep = dist < 0.1; break;\n"
     "        case 2: keep = dist < 0.5; break;\n"
     "        case 3: keep = true; break;\n"
@@ -113,11 +111,31 @@ const std::string marker_fs =
     "            break;\n"
     "        default: keep = true; break;\n"
     "    }\n"
-    "    if (!keep) discard;\n"
-    "    vec3 rgb = isPVCOn ? pervcol.rgb : marker_color.rgb;\n"
-    "    float a = isPVAOn ? pervcol.a : 1.0;\n"
-    "    outputColor = vec4(rgb, a);\n"
+    "    return keep;\n"
     "}\n";
+
+const std::string markerHead =
+    "#version 330\n"
+    "uniform bool isPVCOn;\n"
+    "uniform bool isPVAOn;\n"
+    "uniform vec4 marker_color;\n"
+    "in vec4 pervcol;\n"
+    "out vec4 outputColor;\n";
+
+// The marker's fragment: `type` is the shape, a uniform or a constant.
+std::string markerMain(const std::string& type) {
+    return "void main(void) {\n"
+           "    if (!markerCovers(" + type + ", gl_PointCoord)) discard;\n"
+           "    vec3 rgb = isPVCOn ? pervcol.rgb : marker_color.rgb;\n"
+           "    float a = isPVAOn ? pervcol.a : 1.0;\n"
+           "    outputColor = vec4(rgb, a);\n"
+           "}\n";
+}
+
+}  // namespace
+
+const std::string marker_fs = markerHead + "uniform int marker_type;\n" +
+                              markerShape + markerMain("marker_type");
 
 }  // namespace glsl
 
@@ -127,7 +145,7 @@ namespace opengl {
 namespace {
 
 // Attribute locations fixed by the shared vertex shaders, so that one vertex
-// array object serves both programs.
+// array object serves every program.
 constexpr GLuint POINT_LOC = 0;
 constexpr GLuint COLOR_LOC = 1;
 constexpr GLuint ALPHA_LOC = 2;
@@ -136,6 +154,56 @@ constexpr GLuint POINTSIZE_LOC = 3;
 const char* const PLOT_CTOR =
     "plenx::opengl::plot_impl::plot_impl(const uint, const plenx::dtype, "
     "const plenx::PlotType, const plenx::MarkerType, const int)";
+
+// Plain programs, for plots whose every vertex takes the plot's colour and
+// size. They draw what the per-vertex programs draw with their switches off,
+// without reading the colour, alpha and size buffers or passing a colour
+// from stage to stage: the rasteriser interpolates less for every line and
+// marker, and every marker fragment tests one shape.
+
+// The point as the shared vertex shaders place it, in 2D or 3D.
+std::string plainVertexShader(const int dimensions, const bool pointSize) {
+    std::string source = "#version 330\n";
+    source += dimensions == 2 ? "layout(location = 0) in vec2 point;\n"
+                              : "layout(location = 0) in vec3 point;\n";
+    source += "uniform mat4 transform;\n";
+    if (pointSize) source += "uniform float psize;\n";
+    source += "void main(void) {\n";
+    source += dimensions == 2
+                  ? "    gl_Position = transform * vec4(point.xy, 0, 1);\n"
+                  : "    gl_Position = transform * vec4(point.xyz, 1);\n";
+    if (pointSize) source += "    gl_PointSize = psize;\n";
+    source += "}\n";
+    return source;
+}
+
+// histogram_fs with its switches off.
+const char* const plain_line_fs =
+    "#version 330\n"
+    "uniform vec4 barColor;\n"
+    "out vec4 outputColor;\n"
+    "void main(void) {\n"
+    "    outputColor = vec4(barColor.rgb, 1.0);\n"
+    "}\n";
+
+// marker_fs for one shape, with its switches off.
+std::string plainMarkerShader(const int type) {
+    return "#version 330\n"
+           "uniform vec4 marker_color;\n"
+           "out vec4 outputColor;\n" +
+           glsl::markerShape +
+           "void main(void) {\n"
+           "    if (!markerCovers(" + std::to_string(type) +
+           ", gl_PointCoord)) discard;\n"
+           "    outputColor = vec4(marker_color.rgb, 1.0);\n"
+           "}\n";
+}
+
+// marker_fs for one shape.
+std::string perVertexMarkerShader(const int type) {
+    return glsl::markerHead + glsl::markerShape +
+           glsl::markerMain(std::to_string(type));
+}
 
 // Scale and offset that map [lo, hi] onto [-1, 1]; a range narrower than
 // 0.001 is only offset.
@@ -157,32 +225,10 @@ plot_impl::plot_impl(const unsigned int pNumPoints,
       dataType(pDataType),
       glType(dtype2gl(pDataType)),
       markerType(pMarkerType),
-      plotType(pPlotType),
-      plotProgram(pDimension == 2 ? glsl::marker2d_vs.c_str()
-                                  : glsl::plot3_vs.c_str(),
-                  pDimension == 2 ? glsl::histogram_fs.c_str()
-                                  : glsl::plot3_fs.c_str()),
-      markerProgram(pDimension == 2 ? glsl::marker2d_vs.c_str()
-                                    : glsl::plot3_vs.c_str(),
-                    glsl::marker_fs.c_str()) {
+      plotType(pPlotType) {
     CheckGL("Begin plot_impl::plot_impl");
+    requireContext();
     setColor(0.f, 1.f, 0.f, 1.f);
-
-    plotMatIndex = plotProgram.getUniformLocation("transform");
-    plotPVCOnIndex = plotProgram.getUniformLocation("isPVCOn");
-    plotPVAOnIndex = plotProgram.getUniformLocation("isPVAOn");
-    if (dimensions == 2)
-        plotUColorIndex = plotProgram.getUniformLocation("barColor");
-    else
-        plotRangeIndex = plotProgram.getUniformLocation("minmaxs");
-
-    markerMatIndex = markerProgram.getUniformLocation("transform");
-    markerPVCOnIndex = markerProgram.getUniformLocation("isPVCOn");
-    markerPVAOnIndex = markerProgram.getUniformLocation("isPVAOn");
-    markerPVROnIndex = markerProgram.getUniformLocation("isPVROn");
-    markerTypeIndex = markerProgram.getUniformLocation("marker_type");
-    markerColIndex = markerProgram.getUniformLocation("marker_color");
-    markerPSizeIndex = markerProgram.getUniformLocation("psize");
 
     if (glType != GL_UNSIGNED_BYTE && glType != GL_SHORT &&
         glType != GL_UNSIGNED_SHORT && glType != GL_INT &&
@@ -201,6 +247,11 @@ plot_impl::plot_impl(const unsigned int pNumPoints,
         PN_THROW_DIM(PLOT_CTOR, 0, "buffer size < 4 GiB");
     }
 
+    // The programs a new plot draws with; the per-vertex ones of 2D plots
+    // wait until a per-vertex buffer is asked for.
+    if (plotType == PN_PLOT_LINE) lineProgram();
+    if (markerType != PN_MARKER_NONE) markerProgram();
+
     vbo = createBuffer(GL_ARRAY_BUFFER, vertexBytes, GL_DYNAMIC_DRAW);
     cbo = createBuffer(GL_ARRAY_BUFFER, colorBytes, GL_DYNAMIC_DRAW);
     abo = createBuffer(GL_ARRAY_BUFFER, alphaBytes, GL_DYNAMIC_DRAW);
@@ -216,6 +267,52 @@ plot_impl::~plot_impl() {
     CheckGL("Begin plot_impl::~plot_impl");
     vaoMap.clear();
     CheckGL("End plot_impl::~plot_impl");
+}
+
+void plot_impl::build(Program& pTarget, const std::string& pVertexSource,
+                      const std::string& pFragmentSource) {
+    auto program = std::make_unique<ShaderProgram>(pVertexSource.c_str(),
+                                                   pFragmentSource.c_str());
+    pTarget.transform = program->getUniformLocation("transform");
+    pTarget.pvcOn = program->getUniformLocation("isPVCOn");
+    pTarget.pvaOn = program->getUniformLocation("isPVAOn");
+    pTarget.pvrOn = program->getUniformLocation("isPVROn");
+    pTarget.color = program->getUniformLocation("barColor");
+    if (pTarget.color < 0)
+        pTarget.color = program->getUniformLocation("marker_color");
+    pTarget.pointSize = program->getUniformLocation("psize");
+    pTarget.range = program->getUniformLocation("minmaxs");
+    pTarget.program = std::move(program);
+}
+
+plot_impl::Program& plot_impl::lineProgram() {
+    // 3D lines are coloured by height and always use the full program.
+    const bool plain = dimensions == 2 && !perVertexColors && !perVertexAlphas;
+    Program& chosen = plain ? plainLine : perVertexLine;
+    if (!chosen.program) {
+        if (plain) {
+            build(chosen, plainVertexShader(dimensions, false), plain_line_fs);
+        } else {
+            build(chosen, dimensions == 2 ? glsl::marker2d_vs : glsl::plot3_vs,
+                  dimensions == 2 ? glsl::histogram_fs : glsl::plot3_fs);
+        }
+    }
+    return chosen;
+}
+
+plot_impl::Program& plot_impl::markerProgram() {
+    const bool plain = !perVertexColors && !perVertexAlphas && !perVertexRadii;
+    Program& chosen = plain ? plainMarker : perVertexMarker;
+    if (!chosen.program) {
+        if (plain) {
+            build(chosen, plainVertexShader(dimensions, true),
+                  plainMarkerShader(markerType));
+        } else {
+            build(chosen, dimensions == 2 ? glsl::marker2d_vs : glsl::plot3_vs,
+                  perVertexMarkerShader(markerType));
+        }
+    }
+    return chosen;
 }
 
 void plot_impl::bindResources(const int pWindowId) {
@@ -257,7 +354,7 @@ glm::mat4 plot_impl::computeTransformMat(const glm::mat4 pView,
 }
 
 void plot_impl::bindDimSpecificUniforms() {
-    glUniform2fv(plotRangeIndex, 3, limits);
+    glUniform2fv(perVertexLine.range, 3, limits);
 }
 
 void plot_impl::render(const int pWindowId, const int pX, const int pY,
@@ -275,33 +372,40 @@ void plot_impl::render(const int pWindowId, const int pX, const int pY,
     const glm::mat4 transform = computeTransformMat(pView, pOrient);
 
     if (plotType == PN_PLOT_LINE) {
-        plotProgram.bind();
-        bindDimSpecificUniforms();
-        glUniformMatrix4fv(plotMatIndex, 1, GL_FALSE,
+        const Program& line = lineProgram();
+        line.program->bind();
+        glUniformMatrix4fv(line.transform, 1, GL_FALSE,
                            glm::value_ptr(transform));
-        glUniform1i(plotPVCOnIndex, perVertexColors);
-        glUniform1i(plotPVAOnIndex, perVertexAlphas);
+        if (&line == &perVertexLine) {
+            bindDimSpecificUniforms();
+            glUniform1i(line.pvcOn, perVertexColors);
+            glUniform1i(line.pvaOn, perVertexAlphas);
+        } else {
+            glUniform4fv(line.color, 1, color);
+        }
         bindResources(pWindowId);
         glDrawArrays(GL_LINE_STRIP, 0, count);
         glBindVertexArray(0);
-        plotProgram.unbind();
+        line.program->unbind();
     }
 
     if (markerType != PN_MARKER_NONE) {
+        const Program& marker = markerProgram();
         glEnable(GL_PROGRAM_POINT_SIZE);
-        markerProgram.bind();
-        glUniformMatrix4fv(markerMatIndex, 1, GL_FALSE,
+        marker.program->bind();
+        glUniformMatrix4fv(marker.transform, 1, GL_FALSE,
                            glm::value_ptr(transform));
-        glUniform1i(markerPVCOnIndex, perVertexColors);
-        glUniform1i(markerPVAOnIndex, perVertexAlphas);
-        glUniform1i(markerPVROnIndex, perVertexRadii);
-        glUniform1i(markerTypeIndex, markerType);
-        glUniform4fv(markerColIndex, 1, color);
-        glUniform1f(markerPSizeIndex, markerSize);
+        if (&marker == &perVertexMarker) {
+            glUniform1i(marker.pvcOn, perVertexColors);
+            glUniform1i(marker.pvaOn, perVertexAlphas);
+            glUniform1i(marker.pvrOn, perVertexRadii);
+        }
+        glUniform4fv(marker.color, 1, color);
+        glUniform1f(marker.pointSize, markerSize);
         bindResources(pWindowId);
         glDrawArrays(GL_POINTS, 0, count);
         glBindVertexArray(0);
-        markerProgram.unbind();
+        marker.program->unbind();
         glDisable(GL_PROGRAM_POINT_SIZE);
     }
 
@@ -324,7 +428,7 @@ glm::mat4 plot2d_impl::computeTransformMat(const glm::mat4 pView,
 }
 
 void plot2d_impl::bindDimSpecificUniforms() {
-    glUniform4fv(plotUColorIndex, 1, color);
+    glUniform4fv(perVertexLine.color, 1, color);
 }
 
 }  // namespace opengl

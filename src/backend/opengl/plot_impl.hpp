@@ -13,6 +13,9 @@
 #include <plenx.h>
 #include <plenx.hpp>
 
+#include <memory>
+#include <string>
+
 namespace plenx {
 namespace opengl {
 
@@ -52,7 +55,33 @@ class plot_impl : public AbstractRenderable {
                                           const glm::mat4 pOrient);
 
   protected:
-    /// Uniforms of the line program that differ between 2D and 3D.
+    /// A linked program and the locations of the uniforms the render steps
+    /// set (-1 for those it does not declare).
+    struct Program {
+        std::unique_ptr<ShaderProgram> program;
+        GLint transform = -1;
+        GLint pvcOn = -1;
+        GLint pvaOn = -1;
+        GLint pvrOn = -1;
+        GLint color = -1;
+        GLint pointSize = -1;
+        GLint range = -1;
+    };
+
+    /// Compiles a program and looks up its uniforms.
+    static void build(Program& pTarget, const std::string& pVertexSource,
+                      const std::string& pFragmentSource);
+
+    /// The line program of this frame: the plain one while every vertex
+    /// takes the plot's colour (2D only), else the per-vertex one, made on
+    /// first use.
+    Program& lineProgram();
+    /// The marker program of this frame, chosen the same way; per-point
+    /// sizes also need the per-vertex one.
+    Program& markerProgram();
+
+    /// Uniforms of the per-vertex line program that differ between 2D and
+    /// 3D.
     virtual void bindDimSpecificUniforms();
 
     /// Binds the vertex array object of the window, making it first.
@@ -67,25 +96,16 @@ class plot_impl : public AbstractRenderable {
     int plotType;    // pn_plot_type, likewise
     bool perVertexRadii = false;
 
-    ShaderProgram plotProgram;
-    ShaderProgram markerProgram;
+    // Plain programs read only the points and colour every fragment with
+    // the plot's colour; marker programs have this plot's marker shape
+    // built in.
+    Program plainLine;
+    Program perVertexLine;
+    Program plainMarker;
+    Program perVertexMarker;
 
     GLBuffer mbo;
     size_t mboSize = 0;
-
-    GLint plotMatIndex = -1;
-    GLint plotPVCOnIndex = -1;
-    GLint plotPVAOnIndex = -1;
-    GLint plotUColorIndex = -1;
-    GLint plotRangeIndex = -1;
-
-    GLint markerMatIndex = -1;
-    GLint markerPVCOnIndex = -1;
-    GLint markerPVAOnIndex = -1;
-    GLint markerPVROnIndex = -1;
-    GLint markerTypeIndex = -1;
-    GLint markerColIndex = -1;
-    GLint markerPSizeIndex = -1;
 
     VaoMap vaoMap;
 };

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -339,14 +340,24 @@ void window_impl::saveFrameBuffer(const char* path) {
         PN_THROW(SAVE_FUNCTION, "Framebuffer read-back could not be mapped",
                  PN_ERR_OPENGL);
     }
-    // Both sides keep the bottom row first; only the channel order changes.
+    // Both sides keep the bottom row first. The read-back holds B, G, R, A
+    // bytes (see Widget::swapBuffers), which is FreeImage's own order on
+    // little-endian machines: there rows are copied whole; elsewhere each
+    // pixel's channels go where FreeImage wants them.
+    constexpr bool sameOrder = FI_RGBA_BLUE == 0 && FI_RGBA_GREEN == 1 &&
+                               FI_RGBA_RED == 2 && FI_RGBA_ALPHA == 3;
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
     for (int r = 0; r < h; ++r) {
-        const uint8_t* src = source + static_cast<size_t>(r) * w * 4;
+        const uint8_t* src = source + static_cast<size_t>(r) * rowBytes;
         BYTE* dst = scanline0 + static_cast<size_t>(r) * pitch;
+        if (sameOrder) {
+            std::memcpy(dst, src, rowBytes);
+            continue;
+        }
         for (int j = 0; j < w; ++j, src += 4, dst += 4) {
-            dst[FI_RGBA_RED] = src[0];
+            dst[FI_RGBA_BLUE] = src[0];
             dst[FI_RGBA_GREEN] = src[1];
-            dst[FI_RGBA_BLUE] = src[2];
+            dst[FI_RGBA_RED] = src[2];
             dst[FI_RGBA_ALPHA] = src[3];
         }
     }

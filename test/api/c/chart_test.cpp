@@ -157,8 +157,14 @@ TEST_F(ChartTest, EmptyChartFrame) {
     for (double f : {0.06, 0.44, 0.56, 0.94}) {
         SCOPED_TRACE(f);
         EXPECT_TRUE(white(up(p, a.x(f), a.y(f))));
-        EXPECT_TRUE(anyNear(p, a.x(0.25), a.y(f), 1, grey));
-        EXPECT_TRUE(anyNear(p, a.x(f), a.y(0.75), 1, grey));
+        for (int k = 1; k <= 7; ++k) {
+            SCOPED_TRACE(testing::Message() << "grid line " << k);
+            EXPECT_TRUE(anyNear(p, a.x(k / 8.0), a.y(f), 1, grey));
+            EXPECT_TRUE(anyNear(p, a.x(f), a.y(k / 8.0), 1, grey));
+            // Nothing grey halfway between two lines.
+            EXPECT_FALSE(anyNear(p, a.x((k - 0.5) / 8.0), a.y(f), 2, grey));
+            EXPECT_FALSE(anyNear(p, a.x(f), a.y((k - 0.5) / 8.0), 2, grey));
+        }
         EXPECT_TRUE(anyNear(p, a.left, a.y(f), 1, black));
         EXPECT_TRUE(anyNear(p, a.right, a.y(f), 1, black));
         EXPECT_TRUE(anyNear(p, a.x(f), a.bottom, 1, black));
@@ -167,6 +173,14 @@ TEST_F(ChartTest, EmptyChartFrame) {
         EXPECT_TRUE(white(up(p, a.right + 5, a.y(f))));
         EXPECT_TRUE(white(up(p, a.x(f), a.top + 4)));
     }
+
+    // The background right of and above the border is white throughout
+    // (the last X label reaches under the right margin, lower down).
+    auto notWhite = [&](const Rgba& c) { return !white(c); };
+    const int right = static_cast<int>(a.right) + 2;
+    const int top = p.height() - 1 - (static_cast<int>(a.top) + 2);
+    EXPECT_EQ(p.count(right, 0, 800, p.height() - 45, notWhite), 0);
+    EXPECT_EQ(p.count(90, 0, 800, top + 1, notWhite), 0);
 
     // Ticks: bars 10 pixels long across the left and the bottom edges at
     // every grid line; none on the right and top edges.
@@ -236,6 +250,18 @@ TEST_F(ChartTest, LinesAreMappedIntoAndClippedToThePlotArea) {
         // Off the diagonal the line leaves no colour.
         EXPECT_FALSE(anyNear(p, a.x(f) + 6, a.y(f) - 6, 1, isRed));
     }
+    // It runs into both corners of the border, a few pixels aside (the
+    // tick bars cover the lower-left corner).
+    EXPECT_TRUE(anyNear(p, a.left + 3, a.bottom + 2, 2, isRed));
+    EXPECT_TRUE(anyNear(p, a.right - 2, a.top - 2, 1, isRed));
+    // And no further: nothing red outside the plot area.
+    EXPECT_EQ(p.count(0, 0, 800, 600,
+                      [](const Rgba& c) { return isRed(c); }),
+              p.count(static_cast<int>(a.left) - 1,
+                      p.height() - 1 - static_cast<int>(a.top) - 1,
+                      static_cast<int>(a.right) + 2,
+                      p.height() - static_cast<int>(a.bottom) + 1,
+                      [](const Rgba& c) { return isRed(c); }));
     EXPECT_TRUE(anyNear(p, a.x(0.6), a.y(0.625), 1, blue));
     EXPECT_TRUE(anyNear(p, a.right - 3, a.y(0.625), 1, blue));
     const int yRow = p.height() - 1 - static_cast<int>(a.y(0.625));

@@ -1,9 +1,11 @@
-// The error functions of the C interface, through the shared library only.
+// The error functions of the C interface, through the shared library only,
+// and the echo of failures to standard error.
 
 #include <plenx.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 TEST(CErrors, TextOfEveryCode) {
@@ -69,4 +71,42 @@ TEST(CErrors, NullLengthGivesANewEmptyArray) {
     EXPECT_NE(first, second);  // each call hands out its own array
     delete[] first;
     delete[] second;
+}
+
+// A failing call echoes its message, and one more newline, to standard
+// error when PN_PRINT_ERRORS is set to anything but "" or "0"; the message
+// is kept for pn_get_last_error either way.
+TEST(CErrors, PrintErrorsEchoesFailuresToStandardError) {
+    const struct {
+        const char* value;  // nullptr: unset
+        bool echoes;
+    } cases[] = {
+        {nullptr, false}, {"", false},    {"0", false},   {"1", true},
+        {"00", true},     {"false", true}, {"no", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? std::string("\"") + c.value + "\"" : "unset");
+        if (c.value)
+            setenv("PN_PRINT_ERRORS", c.value, 1);
+        else
+            unsetenv("PN_PRINT_ERRORS");
+
+        testing::internal::CaptureStderr();
+        pn_chart chart = nullptr;
+        const pn_err code = pn_create_chart(&chart, static_cast<pn_chart_type>(5));
+        const std::string err = testing::internal::GetCapturedStderr();
+
+        char* message = nullptr;
+        int length = 0;
+        pn_get_last_error(&message, &length);
+        ASSERT_NE(message, nullptr);
+        const std::string text(message, static_cast<size_t>(length));
+        delete[] message;
+
+        EXPECT_EQ(code, PN_ERR_INVALID_ARGUMENT);
+        EXPECT_EQ(text.rfind("In function plenx::common::Chart::Chart(", 0), 0u)
+            << text;
+        EXPECT_EQ(err, c.echoes ? text + "\n" : std::string());
+    }
+    unsetenv("PN_PRINT_ERRORS");
 }

@@ -56,6 +56,28 @@ Box boxOf(const Picture& picture, const Rgba& c) {
     return box;
 }
 
+// Where a 2D chart drawn over a w x h window puts things, in picture
+// columns from the left and rows from the top. The border frames the chart's
+// [-1, 1] square as its transform maps it (left 96 with the tick labels,
+// right 8, top 8, bottom 44, plus half a tick of 10 pixels at the left and
+// bottom, stretched about the window's centre); drawing inside the chart is
+// clipped to the box that starts at the margins.
+struct ChartGeometry {
+    double left, right, top, bottom;  // border
+    int clipTop;                       // first row drawn inside the chart
+};
+
+ChartGeometry chartGeometry(int w, int h) {
+    const double lgap = 101, bgap = 49, margin = 8;
+    const double gW = w - (lgap + margin), gH = h - (bgap + margin);
+    const double cx = (lgap - margin) / w * gW / w;
+    const double cy = (bgap - margin) / h * gH / h;
+    const double bottomUp = (1 + cy - gH / h) * h / 2;
+    const double topUp = (1 + cy + gH / h) * h / 2;
+    return {(1 + cx - gW / w) * w / 2, (1 + cx + gW / w) * w / 2, h - topUp,
+            h - bottomUp, h - static_cast<int>(bgap + gH)};
+}
+
 class HistogramTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -228,11 +250,17 @@ TEST_F(HistogramTest, BarsSplitThePlotWidthAndRiseWithTheirValues) {
     const std::vector<Box> first = bars(picture);
     for (const Box& b : first) ASSERT_FALSE(b.empty());
 
+    const ChartGeometry g = chartGeometry(240, 180);
     const double column = first[1].width();
     const int top = first[0].y0;                         // value 100
     const double full = 2.0 * (first[1].y0 - top);       // value 0 to 100
     const double values[4] = {100, 50, 75, 25};
-    EXPECT_GT(column * 4, 100);  // most of the 240-pixel window
+    // Four equal columns make up the border's width, and the value equal
+    // to the y maximum reaches the border's top.
+    EXPECT_NEAR(column * 4, g.right - g.left, 3.0);
+    EXPECT_NEAR(first[3].x1, g.right, 1.5);
+    EXPECT_NEAR(top, g.top, 1.5);
+    EXPECT_NEAR(full, g.bottom - g.top, 3.0);
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(testing::Message() << "bar " << i << " " << first[i]);
         if (i > 0) {
@@ -251,13 +279,15 @@ TEST_F(HistogramTest, BarsSplitThePlotWidthAndRiseWithTheirValues) {
                             [](const Rgba& c) { return near(c, 0, 0, 0, 60); }),
               0);
 
-    // A value far above the y maximum is cut where the plot area ends,
-    // short of the window's top edge.
+    // A value far above the y maximum is cut where the chart's clipping box
+    // ends, short of the window's top edge.
     setValues(h, {1000, 50, 75, 25});
     const std::vector<Box> cut = bars(drawChart());
-    EXPECT_GE(cut[0].y0, 4) << cut[0];
-    EXPECT_LE(cut[0].y0, top) << cut[0];
+    EXPECT_NEAR(cut[0].y0, g.clipTop, 1.0) << cut[0];
+    EXPECT_GT(cut[0].y0, 4) << cut[0];
     EXPECT_NEAR(cut[0].y1, first[0].y1, 1.0) << cut[0];
+    EXPECT_NEAR(cut[0].x0, first[0].x0, 1.0) << cut[0];
+    EXPECT_NEAR(cut[0].x1, first[0].x1, 1.0) << cut[0];
 
     // The x limits and the y minimum play no part.
     setValues(h, {100, 50, 75, 25});

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +34,19 @@ std::string takeLastError() {
                               : std::string();
     delete[] text;
     return result;
+}
+
+// The pending OpenGL error of the context current on this thread, asked as
+// a caller holding the window's native context would: through GLX.
+unsigned pendingGLError() {
+    using GetProc = void* (*)(const unsigned char*);
+    using GetError = unsigned (*)();
+    static const auto getProc = reinterpret_cast<GetProc>(
+        dlsym(RTLD_DEFAULT, "glXGetProcAddressARB"));
+    if (!getProc) return 0xFFFFFFFFu;
+    const auto getError = reinterpret_cast<GetError>(
+        getProc(reinterpret_cast<const unsigned char*>("glGetError")));
+    return getError ? getError() : 0xFFFFFFFFu;
 }
 
 std::string readFile(const std::string& path) {
@@ -269,12 +283,15 @@ class WindowPairTest : public WindowTest,
 
 TEST_P(WindowPairTest, SurvivorStillDraws) {
     const TwoWindows c = GetParam();
-    pn_window first = open(200, 150);
-    pn_window second = open(200, 150, c.shared ? first : nullptr);
+    pn_window first = open(400, 150);
+    pn_window second = open(400, 150, c.shared ? first : nullptr);
     pn_chart firstChart = chartFor(first);
     pn_chart secondChart = chartFor(second);
+    // A draw leaves its window's context current: no error is pending there.
     EXPECT_EQ(pn_draw_chart(first, firstChart), PN_SUCCESS);
+    EXPECT_EQ(pendingGLError(), 0u);
     EXPECT_EQ(pn_draw_chart(second, secondChart), PN_SUCCESS);
+    EXPECT_EQ(pendingGLError(), 0u);
 
     pn_window& doomed = c.destroyFirst ? windows[0] : windows[1];
     const pn_window survivor = c.destroyFirst ? second : first;
@@ -282,16 +299,19 @@ TEST_P(WindowPairTest, SurvivorStillDraws) {
     EXPECT_EQ(pn_destroy_window(doomed), PN_SUCCESS);
     doomed = nullptr;
 
+    // Cells of 200 x 150: room for a chart's margins.
     ASSERT_EQ(pn_setup_window_grid(1, 2, survivor), PN_SUCCESS);
     EXPECT_EQ(pn_draw_chart_to_cell(survivor, 0, 0, chart, "Left"), PN_SUCCESS)
         << takeLastError();
     ASSERT_EQ(pn_swap_window_buffers(survivor), PN_SUCCESS);
     const Picture frame = save(survivor, "survivor.png");
-    ASSERT_EQ(frame.width(), 200);
+    ASSERT_EQ(frame.width(), 400);
     ASSERT_EQ(frame.height(), 150);
-    EXPECT_GT(frame.ink(0, 0, 100, 14), 10) << "title";
-    EXPECT_GT(frame.ink(0, 15, 100, 150), 50) << "chart";
-    EXPECT_EQ(frame.ink(101, 0, 200, 150), 0) << "the empty cell stays white";
+    EXPECT_GT(frame.ink(0, 0, 200, 14), 10) << "title";
+    EXPECT_GT(frame.ink(0, 15, 200, 150), 100) << "chart";
+    EXPECT_EQ(frame.ink(201, 0, 400, 150), 0) << "the empty cell stays white";
+    // The survivor's context, current after the save, has no error pending.
+    EXPECT_EQ(pendingGLError(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

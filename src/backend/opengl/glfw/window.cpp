@@ -121,10 +121,13 @@ void Widget::swapBuffers() {
     requireContext();
     ensurePixelBuffer();
     // The back buffer is read just before it is presented: the same pixels
-    // as the frame shown (the front buffer is not readable everywhere).
+    // as the frame shown (the front buffer is not readable everywhere). It
+    // is read in the window system's own byte order, B, G, R, A, so the
+    // driver copies rows instead of reordering every pixel; the framebuffer
+    // save is the only reader of this buffer and knows the order.
     glReadBuffer(GL_BACK);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, pixelBuffer);
-    glReadPixels(0, 0, frameWidth, frameHeight, GL_RGBA, GL_UNSIGNED_BYTE,
+    glReadPixels(0, 0, frameWidth, frameHeight, GL_BGRA, GL_UNSIGNED_BYTE,
                  nullptr);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     glfwSwapBuffers(glfwWindow);

@@ -1,0 +1,163 @@
+// What the shared library exports: the pn_ functions of plenx.h and the
+// public names of plenx.hpp, each of them, and nothing else. Read from the
+// library's dynamic symbol table with nm.
+
+#include <plenx.h>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The include directory of this source tree.
+std::string includeDir() {
+    const std::string file = __FILE__;
+    const std::string tail = "test/api/c/exports_test.cpp";
+    return file.substr(0, file.size() - tail.size()) + "include/";
+}
+
+bool isWordChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// Names declared on lines that start with PN_API: the word before the first
+// "(" that follows.
+std::set<std::string> declaredFunctions(const std::string& header) {
+    const std::string text = readFile(header);
+    std::set<std::string> names;
+    for (size_t at = text.find("PN_API"); at != std::string::npos;
+         at = text.find("PN_API", at + 1)) {
+        const size_t lineStart = text.rfind('\n', at);
+        const size_t indent = lineStart == std::string::npos ? 0 : lineStart + 1;
+        if (text.find_first_not_of(" \t", indent) != at) continue;
+        const size_t paren = text.find('(', at);
+        if (paren == std::string::npos) break;
+        size_t nameEnd = paren;
+        while (nameEnd > at && std::isspace(static_cast<unsigned char>(text[nameEnd - 1])))
+            --nameEnd;
+        size_t nameStart = nameEnd;
+        while (nameStart > at && isWordChar(text[nameStart - 1])) --nameStart;
+        if (nameStart < nameEnd) names.insert(text.substr(nameStart, nameEnd - nameStart));
+    }
+    return names;
+}
+
+// Classes declared "class PN_API Name" in a header.
+std::set<std::string> declaredClasses(const std::string& header) {
+    const std::string text = readFile(header);
+    const std::string marker = "class PN_API ";
+    std::set<std::string> names;
+    for (size_t at = text.find(marker); at != std::string::npos;
+         at = text.find(marker, at + 1)) {
+        size_t end = at + marker.size();
+        while (end < text.size() && isWordChar(text[end])) ++end;
+        names.insert(text.substr(at + marker.size(), end - at - marker.size()));
+    }
+    return names;
+}
+
+// Path of the loaded shared library.
+std::string libraryPath() {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&pn_err_to_string), &info) ||
+        !info.dli_fname)
+        return std::string();
+    return info.dli_fname;
+}
+
+// Output and exit status of a shell command.
+std::string run(const std::string& command, int& status) {
+    std::string out;
+    status = -1;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[1024];
+        while (std::fgets(buffer, sizeof(buffer), pipe)) out += buffer;
+        const int raw = pclose(pipe);
+        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(ExportedSymbols, OnlyTheDeclaredInterface) {
+    int status = 0;
+    run("command -v nm >/dev/null 2>&1", status);
+    if (status != 0) GTEST_SKIP() << "nm is not available";
+
+    const std::string library = libraryPath();
+    ASSERT_FALSE(library.empty());
+    ASSERT_NE(library.find("libplenx.so"), std::string::npos) << library;
+
+    const std::set<std::string> cFunctions = declaredFunctions(includeDir() + "plenx.h");
+    const std::set<std::string> cppFunctions =
+        declaredFunctions(includeDir() + "plenx.hpp");
+    const std::set<std::string> cppClasses = declaredClasses(includeDir() + "plenx.hpp");
+    ASSERT_GT(cFunctions.size(), 70u);
+    ASSERT_TRUE(cFunctions.count("pn_err_to_string"));
+    ASSERT_TRUE(cppFunctions.count("finish"));
+
+    const std::string table =
+        run("nm -D --defined-only -C '" + library + "' 2>&1", status);
+    ASSERT_EQ(status, 0) << table;
+
+    // "address type name", the name demangled.
+    std::set<std::string> exportedC, exportedCpp;
+    std::istringstream lines(table);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string address, type, name;
+        fields >> address >> type;
+        std::getline(fields >> std::ws, name);
+        if (name.empty()) continue;
+        SCOPED_TRACE(line);
+
+        if (name.rfind("pn_", 0) == 0) {
+            EXPECT_EQ(type, "T") << "a pn_ name that is not a function";
+            EXPECT_TRUE(cFunctions.count(name)) << "not declared in plenx.h";
+            exportedC.insert(name);
+            continue;
+        }
+        // C++ names: a declared function of namespace plenx, or a member,
+        // type information or virtual table of a declared class.
+        bool isPublic = false;
+        const std::string scope = "plenx::";
+        if (name.rfind(scope, 0) == 0) {
+            const std::string rest = name.substr(scope.size());
+            const std::string function = rest.substr(0, rest.find('('));
+            if (cppFunctions.count(function)) {
+                isPublic = true;
+                exportedCpp.insert(function);
+            }
+            for (const std::string& cls : cppClasses)
+                isPublic = isPublic || rest.rfind(cls + "::", 0) == 0;
+        }
+        for (const std::string& cls : cppClasses)
+            for (const char* what : {"typeinfo for ", "typeinfo name for ",
+                                     "vtable for "})
+                isPublic = isPublic || name == what + scope + cls;
+        EXPECT_TRUE(isPublic) << "exported but not part of the interface";
+    }
+
+    // Every declared function is there.
+    for (const std::string& name : cFunctions)
+        EXPECT_TRUE(exportedC.count(name)) << name << " is not exported";
+    for (const std::string& name : cppFunctions)
+        EXPECT_TRUE(exportedCpp.count(name)) << "plenx::" << name << " is not exported";
+}
