@@ -2,6 +2,8 @@
 // and sizes they cannot serve, glFinish, and their C++ twins.
 
 #include <plenx.h>
+
+#include <support/capi.hpp>
 #include <plenx.hpp>
 
 #include <gtest/gtest.h>
@@ -11,17 +13,9 @@
 #include <thread>
 #include <vector>
 
-namespace {
+using plenx::test::takeLastError;
 
-std::string takeLastError() {
-    char* text = nullptr;
-    int length = 0;
-    pn_get_last_error(&text, &length);
-    std::string result = text ? std::string(text, static_cast<size_t>(length))
-                              : std::string();
-    delete[] text;
-    return result;
-}
+namespace {
 
 class BufferTest : public ::testing::Test {
   protected:

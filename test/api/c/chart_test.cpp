@@ -2,6 +2,7 @@
 // ticks, labels, titles), plots inside them, viewports of pn_render_chart,
 // their errors, and their text in windows of different share groups.
 
+#include <support/capi.hpp>
 #include <support/picture.hpp>
 
 #include <plenx.h>
@@ -19,17 +20,9 @@ using plenx::test::Picture;
 using plenx::test::Rgba;
 using plenx::test::tempPath;
 
-namespace {
+using plenx::test::takeLastError;
 
-std::string takeLastError() {
-    char* text = nullptr;
-    int length = 0;
-    pn_get_last_error(&text, &length);
-    std::string result = text ? std::string(text, static_cast<size_t>(length))
-                              : std::string();
-    delete[] text;
-    return result;
-}
+namespace {
 
 // The plot area of a 2D chart drawn into a viewport of w x h pixels, in
 // pixels up from the viewport's lower-left corner: the viewport less the

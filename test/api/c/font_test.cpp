@@ -1,6 +1,7 @@
 // Fonts through the C interface: creation, loading by file and by name, and
 // a window's title font outliving its handle.
 
+#include <support/capi.hpp>
 #include <support/picture.hpp>
 
 #include <plenx.h>
@@ -14,17 +15,9 @@
 using plenx::test::Picture;
 using plenx::test::tempPath;
 
-namespace {
+using plenx::test::takeLastError;
 
-std::string takeLastError() {
-    char* text = nullptr;
-    int length = 0;
-    pn_get_last_error(&text, &length);
-    std::string result = text ? std::string(text, static_cast<size_t>(length))
-                              : std::string();
-    delete[] text;
-    return result;
-}
+namespace {
 
 // The file fontconfig gives for "Vera", or "" when it cannot be asked.
 std::string veraFile() {

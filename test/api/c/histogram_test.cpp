@@ -1,6 +1,7 @@
 // Histograms through the C interface: buffer sizes, refused element types and
 // charts, and the bars a 2D chart draws from the bin values.
 
+#include <support/capi.hpp>
 #include <support/picture.hpp>
 
 #include <plenx.h>
@@ -16,17 +17,9 @@ using plenx::test::Picture;
 using plenx::test::Rgba;
 using plenx::test::tempPath;
 
-namespace {
+using plenx::test::takeLastError;
 
-std::string takeLastError() {
-    char* text = nullptr;
-    int length = 0;
-    pn_get_last_error(&text, &length);
-    std::string result = text ? std::string(text, static_cast<size_t>(length))
-                              : std::string();
-    delete[] text;
-    return result;
-}
+namespace {
 
 // Bounding box of the pixels of one colour; x1 and y1 are exclusive.
 struct Box {

@@ -1,6 +1,7 @@
 // Images through the C interface: buffer sizes, where the pixels land, the
 // colour maps they pass through, proportions, alpha and updates.
 
+#include <support/capi.hpp>
 #include <support/picture.hpp>
 
 #include <plenx.h>
@@ -16,17 +17,9 @@ using plenx::test::Picture;
 using plenx::test::Rgba;
 using plenx::test::tempPath;
 
-namespace {
+using plenx::test::takeLastError;
 
-std::string takeLastError() {
-    char* text = nullptr;
-    int length = 0;
-    pn_get_last_error(&text, &length);
-    std::string result = text ? std::string(text, static_cast<size_t>(length))
-                              : std::string();
-    delete[] text;
-    return result;
-}
+namespace {
 
 // An 8-bit colour from a colour-map entry given in fractions.
 int level(double fraction) { return static_cast<int>(fraction * 255.0 + 0.5); }

@@ -2,6 +2,7 @@
 // ever selected through the library: each reports PN_ERR_UNKNOWN with an
 // empty text, hands out nothing, and the window's own thread goes on.
 
+#include <support/capi.hpp>
 #include <support/picture.hpp>
 
 #include <plenx.h>
@@ -16,17 +17,9 @@
 using plenx::test::Picture;
 using plenx::test::tempPath;
 
-namespace {
+using plenx::test::takeLastError;
 
-std::string takeLastError() {
-    char* text = nullptr;
-    int length = 0;
-    pn_get_last_error(&text, &length);
-    std::string result = text ? std::string(text, static_cast<size_t>(length))
-                              : std::string();
-    delete[] text;
-    return result;
-}
+namespace {
 
 // A handle value no create function hands out; a refused create leaves it.
 template <typename Handle>

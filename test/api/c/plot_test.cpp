@@ -3,23 +3,17 @@
 
 #include <plenx.h>
 
+#include <support/capi.hpp>
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 #include <vector>
 
-namespace {
+using plenx::test::takeLastError;
 
-std::string takeLastError() {
-    char* text = nullptr;
-    int length = 0;
-    pn_get_last_error(&text, &length);
-    std::string result = text ? std::string(text, static_cast<size_t>(length))
-                              : std::string();
-    delete[] text;
-    return result;
-}
+namespace {
 
 class PlotTest : public ::testing::Test {
   protected:

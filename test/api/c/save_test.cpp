@@ -1,6 +1,7 @@
 // Saving the last presented frame through the C interface: formats, sizes,
 // refusals with their codes and texts, and the pixels written.
 
+#include <support/capi.hpp>
 #include <support/picture.hpp>
 
 #include <plenx.h>
@@ -19,20 +20,12 @@ using plenx::test::Picture;
 using plenx::test::Rgba;
 using plenx::test::tempPath;
 
+using plenx::test::takeLastError;
+
 namespace {
 
 const char* const SAVE_FUNCTION =
     "In function void plenx::opengl::window_impl::saveFrameBuffer(const char *)";
-
-std::string takeLastError() {
-    char* text = nullptr;
-    int length = 0;
-    pn_get_last_error(&text, &length);
-    std::string result = text ? std::string(text, static_cast<size_t>(length))
-                              : std::string();
-    delete[] text;
-    return result;
-}
 
 std::string leadingBytes(const std::string& path, size_t count) {
     std::ifstream in(path, std::ios::binary);

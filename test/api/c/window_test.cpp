@@ -2,6 +2,7 @@
 // titles, refusals, two windows living and dying in every order, and the
 // failure to open a window without a display.
 
+#include <support/capi.hpp>
 #include <support/picture.hpp>
 
 #include <plenx.h>
@@ -24,17 +25,9 @@ using plenx::test::near;
 using plenx::test::Picture;
 using plenx::test::tempPath;
 
-namespace {
+using plenx::test::takeLastError;
 
-std::string takeLastError() {
-    char* text = nullptr;
-    int length = 0;
-    pn_get_last_error(&text, &length);
-    std::string result = text ? std::string(text, static_cast<size_t>(length))
-                              : std::string();
-    delete[] text;
-    return result;
-}
+namespace {
 
 // The pending OpenGL error of the context current on this thread, asked as
 // a caller holding the window's native context would: through GLX.
