@@ -24,6 +24,11 @@ class AbstractRenderable {
         (void)length;
     }
 
+    /// Whether the renderable relies on the depth test. One that neither
+    /// writes depth nor sits in depth (an image) is drawn by a window with
+    /// the test off: over a freshly cleared buffer it would always pass.
+    virtual bool usesDepthTest() const { return true; }
+
     /// Draws into the viewport the caller has set. (x, y) and width, height
     /// describe it in window pixels; `view` is the caller's transform and
     /// `orient` the cell's trackball rotation.

@@ -27,6 +27,7 @@ class image_impl : public AbstractRenderable {
     ~image_impl() override;
 
     /// The colour map of the window about to draw the image.
+    bool usesDepthTest() const override { return false; }
     void setColorMapUBOParams(const GLuint buffer,
                               const GLuint length) override;
 
