@@ -84,12 +84,14 @@ struct ChartScene {
     }
 };
 
-void BM_LineLibrary(benchmark::State& state) {
+// Frames of one chart holding a plot of n points (line or markers).
+void drawPlotFrames(benchmark::State& state, pn_plot_type type,
+                    pn_marker_type marker) {
     const size_t n = static_cast<size_t>(state.range(0));
     ChartScene scene;
     pn_plot plot = nullptr;
     check(pn_add_plot_to_chart(&plot, scene.chart, static_cast<unsigned>(n),
-                               PN_FLOAT, PN_PLOT_LINE, PN_MARKER_NONE),
+                               PN_FLOAT, type, marker),
           "pn_add_plot_to_chart");
     unsigned vbo = 0, size = 0;
     pn_get_plot_vertex_buffer(&vbo, plot);
@@ -97,40 +99,34 @@ void BM_LineLibrary(benchmark::State& state) {
     const std::vector<float> points = wavePoints(n);
     check(pn_update_vertex_buffer(vbo, size, points.data()), "update");
     for (auto _ : state) check(pn_draw_chart(scene.window, scene.chart), "draw");
-    pn_finish();
     setFps(state);
     pn_destroy_plot(plot);
+}
+
+// Frames of the bare program drawing the same data.
+void drawBareFrames(benchmark::State& state, bare::Kind kind,
+                    const std::vector<float>& data) {
+    bare::Scene scene(kind, kWidth, kHeight, data);
+    for (auto _ : state) scene.frame(data);
+    setFps(state);
+}
+
+void BM_LineLibrary(benchmark::State& state) {
+    drawPlotFrames(state, PN_PLOT_LINE, PN_MARKER_NONE);
 }
 
 void BM_LineBare(benchmark::State& state) {
-    const std::vector<float> points = wavePoints(static_cast<size_t>(state.range(0)));
-    bare::Scene scene(bare::Kind::Line, kWidth, kHeight, points);
-    for (auto _ : state) scene.frame(points);
-    setFps(state);
+    drawBareFrames(state, bare::Kind::Line,
+                   wavePoints(static_cast<size_t>(state.range(0))));
 }
 
 void BM_ScatterLibrary(benchmark::State& state) {
-    const size_t n = static_cast<size_t>(state.range(0));
-    ChartScene scene;
-    pn_plot plot = nullptr;
-    check(pn_add_plot_to_chart(&plot, scene.chart, static_cast<unsigned>(n),
-                               PN_FLOAT, PN_PLOT_SCATTER, PN_MARKER_CIRCLE),
-          "pn_add_plot_to_chart");
-    unsigned vbo = 0, size = 0;
-    pn_get_plot_vertex_buffer(&vbo, plot);
-    pn_get_plot_vertex_buffer_size(&size, plot);
-    const std::vector<float> points = wavePoints(n);
-    check(pn_update_vertex_buffer(vbo, size, points.data()), "update");
-    for (auto _ : state) check(pn_draw_chart(scene.window, scene.chart), "draw");
-    setFps(state);
-    pn_destroy_plot(plot);
+    drawPlotFrames(state, PN_PLOT_SCATTER, PN_MARKER_CIRCLE);
 }
 
 void BM_ScatterBare(benchmark::State& state) {
-    const std::vector<float> points = wavePoints(static_cast<size_t>(state.range(0)));
-    bare::Scene scene(bare::Kind::Scatter, kWidth, kHeight, points);
-    for (auto _ : state) scene.frame(points);
-    setFps(state);
+    drawBareFrames(state, bare::Kind::Scatter,
+                   wavePoints(static_cast<size_t>(state.range(0))));
 }
 
 void BM_HistogramLibrary(benchmark::State& state) {
@@ -151,10 +147,8 @@ void BM_HistogramLibrary(benchmark::State& state) {
 }
 
 void BM_HistogramBare(benchmark::State& state) {
-    const std::vector<float> bins = binValues(static_cast<size_t>(state.range(0)));
-    bare::Scene scene(bare::Kind::Histogram, kWidth, kHeight, bins);
-    for (auto _ : state) scene.frame(bins);
-    setFps(state);
+    drawBareFrames(state, bare::Kind::Histogram,
+                   binValues(static_cast<size_t>(state.range(0))));
 }
 
 void BM_ImageLibrary(benchmark::State& state) {

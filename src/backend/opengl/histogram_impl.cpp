@@ -3,6 +3,8 @@
 #include <backend/err_common.hpp>
 #include <backend/opengl/shared_shaders.hpp>
 
+#include <string>
+
 namespace plenx {
 namespace opengl {
 
@@ -16,35 +18,16 @@ constexpr GLuint FREQ_LOC = 3;
 
 // Instance i is bin i: a quad from the corners of the screen quad, moved
 // into column i and raised to the bin's value over the chart's y maximum.
-const char* const histogram_vs = R"(#version 330
+// With PER_BAR each bar also passes its colour and alpha on; without it the
+// shader reads neither buffer (all bars take the histogram's colour).
+const char* const histogram_vs_body = R"(
 layout(location = 0) in vec2 point;
+layout(location = 3) in float freq;
+#ifdef PER_BAR
 layout(location = 1) in vec3 color;
 layout(location = 2) in float alpha;
-layout(location = 3) in float freq;
-
-uniform float ymax;
-uniform float nbins;
-uniform mat4 transform;
-
 out vec4 pervcol;
-
-void main() {
-    float dx = 2.0 / nbins;
-    float dy = 2.0 / ymax;
-    float x = -1.0 + float(gl_InstanceID) * dx;
-    if (point.x == 1.0) x += dx;
-    float y = -1.0;
-    if (point.y == 1.0) y += dy * freq;
-    pervcol = vec4(color, alpha);
-    gl_Position = transform * vec4(x, y, 0.0, 1.0);
-}
-)";
-
-// histogram_vs for bars that all take the histogram's colour: it reads
-// neither the colour nor the alpha buffer and passes no colour on.
-const char* const plain_histogram_vs = R"(#version 330
-layout(location = 0) in vec2 point;
-layout(location = 3) in float freq;
+#endif
 
 uniform float ymax;
 uniform float nbins;
@@ -57,9 +40,17 @@ void main() {
     if (point.x == 1.0) x += dx;
     float y = -1.0;
     if (point.y == 1.0) y += dy * freq;
+#ifdef PER_BAR
+    pervcol = vec4(color, alpha);
+#endif
     gl_Position = transform * vec4(x, y, 0.0, 1.0);
 }
 )";
+
+const std::string histogram_vs =
+    std::string("#version 330\n#define PER_BAR\n") + histogram_vs_body;
+const std::string plain_histogram_vs =
+    std::string("#version 330\n") + histogram_vs_body;
 
 // histogram_fs with its switches off.
 const char* const plain_histogram_fs = R"(#version 330
@@ -114,7 +105,7 @@ histogram_impl::Program& histogram_impl::currentProgram() {
     Program& chosen = plain ? plainProgram : perBarProgram;
     if (!chosen.program) {
         auto program = std::make_unique<ShaderProgram>(
-            plain ? plain_histogram_vs : histogram_vs,
+            plain ? plain_histogram_vs.c_str() : histogram_vs.c_str(),
             plain ? plain_histogram_fs : glsl::histogram_fs.c_str());
         chosen.yMax = program->getUniformLocation("ymax");
         chosen.nBins = program->getUniformLocation("nbins");
