@@ -25,6 +25,11 @@ echo "== plain build and tests"
 run_suite build
 
 echo "== sanitized build and tests"
+# LeakSanitizer stops every thread at exit to scan for leaks; llvmpipe's
+# rasterizer threads winding down at that moment crash its tracer. Rendering
+# on the calling thread (and no shader-cache thread) avoids the race.
+export LP_NUM_THREADS=0
+export MESA_SHADER_CACHE_DISABLE=true
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_odr_violation=0
 export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$root/tools/ubsan.supp
