@@ -10,10 +10,11 @@ namespace opengl {
 
 namespace {
 
-// Attribute locations of the vertex shader below.
-constexpr GLuint POINT_LOC = 0;
-constexpr GLuint COLOR_LOC = 1;
-constexpr GLuint ALPHA_LOC = 2;
+// Attribute locations of the vertex shader below: the shared point, colour
+// and alpha, and the bin value in the slot plots give to marker sizes.
+using glsl::POINT_LOC;
+using glsl::COLOR_LOC;
+using glsl::ALPHA_LOC;
 constexpr GLuint FREQ_LOC = 3;
 
 // Instance i is bin i: a quad from the corners of the screen quad, moved

@@ -146,9 +146,9 @@ namespace {
 
 // Attribute locations fixed by the shared vertex shaders, so that one vertex
 // array object serves every program.
-constexpr GLuint POINT_LOC = 0;
-constexpr GLuint COLOR_LOC = 1;
-constexpr GLuint ALPHA_LOC = 2;
+using glsl::POINT_LOC;
+using glsl::COLOR_LOC;
+using glsl::ALPHA_LOC;
 constexpr GLuint POINTSIZE_LOC = 3;
 
 const char* const PLOT_CTOR =
@@ -205,13 +205,20 @@ std::string perVertexMarkerShader(const int type) {
            glsl::markerMain(std::to_string(type));
 }
 
-// Scale and offset that map [lo, hi] onto [-1, 1]; a range narrower than
-// 0.001 is only offset.
-void axisMapping(const float lo, const float hi, float& scale,
-                 float& offset) {
-    const float range = hi - lo;
-    scale = std::fabs(static_cast<double>(range)) < 0.001 ? 1.f : 2.f / range;
-    offset = -1.f - lo * scale;
+// The matrix that maps each of the first `axes` axes from [min, max] of the
+// limits onto [-1, 1]; a range narrower than 0.001 is only offset. Further
+// axes are left as they are.
+glm::mat4 dataMapping(const float* limits, const int axes) {
+    glm::mat4 t(1.f);
+    for (int axis = 0; axis < axes; ++axis) {
+        const float lo = limits[2 * axis];
+        const float range = limits[2 * axis + 1] - lo;
+        const float scale =
+            std::fabs(static_cast<double>(range)) < 0.001 ? 1.f : 2.f / range;
+        t[axis][axis] = scale;
+        t[3][axis] = -1.f - lo * scale;
+    }
+    return t;
 }
 
 }  // namespace
@@ -342,15 +349,7 @@ glm::mat4 plot_impl::computeTransformMat(const glm::mat4 pView,
         glm::rotate(glm::rotate(glm::mat4(1.f), glm::radians(-90.f),
                                 glm::vec3(0, 1, 0)),
                     glm::radians(-90.f), glm::vec3(1, 0, 0));
-    glm::mat4 t(1.f);
-    for (int axis = 0; axis < 3; ++axis) {
-        float scale = 1.f;
-        float offset = 0.f;
-        axisMapping(limits[2 * axis], limits[2 * axis + 1], scale, offset);
-        t[axis][axis] = scale;
-        t[3][axis] = offset;
-    }
-    return pView * pOrient * MODEL * t;
+    return pView * pOrient * MODEL * dataMapping(limits, 3);
 }
 
 void plot_impl::bindDimSpecificUniforms() {
@@ -416,15 +415,7 @@ void plot_impl::render(const int pWindowId, const int pX, const int pY,
 glm::mat4 plot2d_impl::computeTransformMat(const glm::mat4 pView,
                                            const glm::mat4 pOrient) {
     (void)pOrient;
-    glm::mat4 t(1.f);
-    for (int axis = 0; axis < 2; ++axis) {
-        float scale = 1.f;
-        float offset = 0.f;
-        axisMapping(limits[2 * axis], limits[2 * axis + 1], scale, offset);
-        t[axis][axis] = scale;
-        t[3][axis] = offset;
-    }
-    return pView * t;
+    return pView * dataMapping(limits, 2);
 }
 
 void plot2d_impl::bindDimSpecificUniforms() {

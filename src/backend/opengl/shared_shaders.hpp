@@ -17,6 +17,11 @@
 
 namespace glsl {
 
+/// Attribute locations of the stage interface above.
+constexpr unsigned POINT_LOC = 0;
+constexpr unsigned COLOR_LOC = 1;
+constexpr unsigned ALPHA_LOC = 2;
+
 /// 2D points: "point" vec2 at transform x (x, y, 0, 1); uniforms
 /// "transform", "isPVROn", "psize".
 extern const std::string marker2d_vs;
