@@ -4,6 +4,10 @@
 
 #include <plenx.h>
 
+#include <support/picture.hpp>
+
+#include <gtest/gtest.h>
+
 #include <string>
 
 namespace plenx {
@@ -18,6 +22,16 @@ inline std::string takeLastError() {
                               : std::string();
     delete[] text;
     return result;
+}
+
+/// Saves the frame the window presented last into a fresh temporary PNG and
+/// reads it back (an empty picture, and a test failure, when the save fails).
+inline Picture savedFrame(pn_window window) {
+    static int shots = 0;
+    const std::string path = tempPath("frame" + std::to_string(shots++) + ".png");
+    const pn_err err = pn_save_window_framebuffer(path.c_str(), window);
+    EXPECT_EQ(err, PN_SUCCESS) << takeLastError();
+    return Picture::load(path);
 }
 
 }  // namespace test

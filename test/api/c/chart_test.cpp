@@ -112,11 +112,7 @@ class ChartTest : public ::testing::Test {
     }
 
     Picture save(pn_window window) {
-        const std::string path =
-            tempPath("chart" + std::to_string(shots++) + ".png");
-        EXPECT_EQ(pn_save_window_framebuffer(path.c_str(), window),
-                  PN_SUCCESS);
-        return Picture::load(path);
+        return plenx::test::savedFrame(window);
     }
 
     Picture draw(pn_window window, pn_chart chart) {
@@ -127,7 +123,6 @@ class ChartTest : public ::testing::Test {
     std::vector<pn_window> windows;
     std::vector<pn_chart> charts;
     std::vector<pn_plot> plots;
-    int shots = 0;
 };
 
 // Border at about x 94.66..785.66 and y 47.05..590.05 up from the bottom.

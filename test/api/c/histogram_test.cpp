@@ -125,17 +125,12 @@ class HistogramTest : public ::testing::Test {
 
     Picture drawChart() {
         EXPECT_EQ(pn_draw_chart(window, chart), PN_SUCCESS);
-        const std::string path =
-            tempPath("histogram" + std::to_string(shots++) + ".png");
-        EXPECT_EQ(pn_save_window_framebuffer(path.c_str(), window),
-                  PN_SUCCESS);
-        return Picture::load(path);
+        return plenx::test::savedFrame(window);
     }
 
     pn_window window = nullptr;
     pn_chart chart = nullptr;
     std::vector<pn_histogram> histograms;
-    int shots = 0;
 };
 
 TEST_F(HistogramTest, BufferSizesFollowTheBinType) {

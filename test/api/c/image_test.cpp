@@ -62,11 +62,7 @@ class ImageTest : public ::testing::Test {
 
     // The frame last presented.
     Picture frame() {
-        const std::string path = tempPath("image" + std::to_string(shots++) +
-                                          ".png");
-        EXPECT_EQ(pn_save_window_framebuffer(path.c_str(), window),
-                  PN_SUCCESS);
-        return Picture::load(path);
+        return plenx::test::savedFrame(window);
     }
 
     Picture draw(pn_image image, bool keepAspectRatio = false) {
@@ -76,7 +72,6 @@ class ImageTest : public ::testing::Test {
 
     pn_window window = nullptr;
     std::vector<pn_image> images;
-    int shots = 0;
 };
 
 TEST_F(ImageTest, PixelBufferSizeFollowsFormatAndType) {
@@ -263,10 +258,7 @@ TEST_F(ImageTest, EveryWindowThatSharesObjectsDrawsTheImage) {
               PN_SUCCESS);
     for (pn_window w : {window, second, window}) {
         ASSERT_EQ(pn_draw_image(w, image, false), PN_SUCCESS);
-        const std::string path =
-            tempPath("shared" + std::to_string(shots++) + ".png");
-        ASSERT_EQ(pn_save_window_framebuffer(path.c_str(), w), PN_SUCCESS);
-        const Picture picture = Picture::load(path);
+        const Picture picture = plenx::test::savedFrame(w);
         EXPECT_TRUE(near(picture.at(50, 75), 255, 0, 0));
         EXPECT_TRUE(near(picture.at(150, 75), 0, 0, 255));
     }
