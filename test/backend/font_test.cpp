@@ -154,6 +154,40 @@ TEST_F(Font, HorizontalTextRunsRightOfThePen) {
     EXPECT_EQ(glGetError(), GL_NO_ERROR);
 }
 
+// Glyphs hang from the baseline by their depth below it: descenders reach
+// under the line, and a hyphen-minus floats at the middle of the digits.
+TEST_F(Font, GlyphsSitOnTheBaselineByTheirDepth) {
+    font.loadSystemFont("Vera");
+    // At size 24 the descenders go about 5 pixels under the baseline at
+    // y 40; each letter's bowl or arms still stand above it.
+    for (const char* letter : {"g", "y", "p", "q"}) {
+        SCOPED_TRACE(letter);
+        const Ink ink = inkOf(draw(letter, 20, 40));
+        EXPECT_LE(ink.bottom, 40 - 3);
+        EXPECT_GE(ink.bottom, 40 - 8);
+        EXPECT_GT(ink.top, 40 + 8);
+        EXPECT_LT(ink.top, 40 + 24);
+    }
+    // Letters without descenders stop at the baseline.
+    const Ink flat = inkOf(draw("xa", 20, 40));
+    EXPECT_GE(flat.bottom, 39);
+    EXPECT_LE(flat.bottom, 41);
+
+    // The minus of a negative number lies in the middle half of its digits'
+    // height, well clear of the baseline.
+    const Ink digit = inkOf(draw("8", 20, 40));
+    const Ink minus = inkOf(draw("-", 20, 40));
+    ASSERT_GT(minus.count, 0);
+    const int quarter = (digit.top - digit.bottom) / 4;
+    EXPECT_GE(digit.bottom, 39);
+    EXPECT_GE(minus.bottom, digit.bottom + quarter);
+    EXPECT_LE(minus.top, digit.top - quarter);
+    // Written together, the minus is the left part of "-8" at that height.
+    const Ink both = inkOf(draw("-8", 20, 40));
+    EXPECT_EQ(both.bottom, digit.bottom);
+    EXPECT_EQ(both.top, digit.top);
+}
+
 TEST_F(Font, VerticalTextReadsUpward) {
     font.loadSystemFont("Vera");
     // Turned a quarter left: the baseline runs up the column x 100 and the

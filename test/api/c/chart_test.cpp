@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -63,6 +64,29 @@ bool anyNear(const Picture& p, double x, double y, int r, Match match) {
         for (int dx = -r; dx <= r; ++dx)
             if (match(up(p, x + dx, y + dy))) return true;
     return false;
+}
+
+// Bounding box, up from the bottom, of the pixels in [x0, x1) x [y0, y1)
+// (given up from the bottom) that pass `match`; count 0 when there are none.
+struct Box {
+    int count = 0;
+    int left = 1 << 30, right = -1, bottom = 1 << 30, top = -1;
+};
+
+template <typename Match>
+Box boxOf(const Picture& p, int x0, int y0, int x1, int y1, Match match) {
+    Box box;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            if (!match(up(p, x, y))) continue;
+            ++box.count;
+            box.left = std::min(box.left, x);
+            box.right = std::max(box.right, x);
+            box.bottom = std::min(box.bottom, y);
+            box.top = std::max(box.top, y);
+        }
+    }
+    return box;
 }
 
 class ChartTest : public ::testing::Test {
@@ -217,6 +241,73 @@ TEST_F(ChartTest, LabelsAndTitles) {
     EXPECT_EQ(inkUp(again, 400, 2, 500, 21), xTitle);
 }
 
+// Chart text stands on its baseline: the X title's baseline lies 40
+// pixels under the border, and only descenders reach below it.
+TEST_F(ChartTest, TitleDescendersHangBelowTheBaseline) {
+    const struct {
+        const char* title;
+        bool descends;
+    } cases[] = {{"gypq", true}, {"Taxes", false}};
+    pn_window window = open(800, 600);
+    pn_chart chart = chart2d(0, 1);
+    const Area a = plotArea(800, 600);
+    const int baseline = static_cast<int>(std::lround(a.bottom - 40));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        ASSERT_EQ(pn_set_chart_axes_titles(chart, c.title, "", nullptr),
+                  PN_SUCCESS);
+        const Picture p = draw(window, chart);
+        const Box title = boxOf(p, 380, 0, 520, 21, [](const Rgba& px) {
+            return px.r < 128;
+        });
+        ASSERT_GT(title.count, 30);
+        EXPECT_GT(title.top, baseline + 8);  // the letters stand above it
+        if (c.descends) {
+            EXPECT_LE(title.bottom, baseline - 3);
+        } else {
+            EXPECT_GE(title.bottom, baseline - 1);
+            EXPECT_LE(title.bottom, baseline + 1);
+        }
+    }
+}
+
+// The minus of a negative tick label floats at the middle of its digits,
+// on both axes: "-0.50" under the X grid line and beside the Y grid line a
+// quarter of the way along.
+TEST_F(ChartTest, MinusOfNegativeLabelsAtTheirDigitsMiddle) {
+    pn_window window = open(800, 600);
+    const Picture p = draw(window, chart2d(-1, 1));
+    const Area a = plotArea(800, 600);
+    const int xAt = static_cast<int>(a.x(0.25));
+    const int yAt = static_cast<int>(a.y(0.25));
+    const int bottom = static_cast<int>(a.bottom);
+    const int left = static_cast<int>(a.left);
+    const struct {
+        const char* axis;
+        int x0, y0, x1, y1;  // a box holding that one label, up from the bottom
+    } cases[] = {{"X", xAt - 40, bottom - 36, xAt + 40, bottom - 6},
+                 {"Y", left - 72, yAt - 20, left - 6, yAt + 20}};
+    auto dark = [](const Rgba& px) { return px.r < 128; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.axis);
+        const Box label = boxOf(p, c.x0, c.y0, c.x1, c.y1, dark);
+        ASSERT_GT(label.count, 30);
+        // The minus is the first run of inked columns from the left.
+        int gap = label.left;
+        while (gap <= label.right &&
+               boxOf(p, gap, c.y0, gap + 1, c.y1, dark).count > 0)
+            ++gap;
+        ASSERT_LT(gap, label.right);
+        const Box minus = boxOf(p, label.left, c.y0, gap, c.y1, dark);
+        const Box digits = boxOf(p, gap, c.y0, c.x1, c.y1, dark);
+        EXPECT_GT(minus.right - minus.left, minus.top - minus.bottom);
+        const int quarter = (digits.top - digits.bottom) / 4;
+        EXPECT_GT(quarter, 2);
+        EXPECT_GE(minus.bottom, digits.bottom + quarter);
+        EXPECT_LE(minus.top, digits.top - quarter);
+    }
+}
+
 // A red line from the lower-left to the upper-right limit runs into the
 // border's corners; a blue line running past the right limit stops at the
 // plot area.
@@ -342,6 +433,120 @@ TEST_F(ChartTest, PerVertexColoursAndAlphasAfterTheirBuffersAreAsked) {
     EXPECT_TRUE(near(at(1.5f), 0, 0, 255, 20));
     EXPECT_TRUE(near(at(2.5f), 255, 128, 128, 20));
     EXPECT_TRUE(near(at(3.5f), 255, 0, 128, 20));
+}
+
+// A line plot takes the colours of its vertices once their buffer id has
+// been asked for: red on its left half, blue on its right half. Before, it
+// is drawn in the plot's one colour (green).
+TEST_F(ChartTest, LineTakesPerVertexColoursAfterTheirBufferIsAsked) {
+    pn_window window = open(300, 200);
+    pn_chart chart = chart2d(0, 1);
+    pn_plot line = plot(chart, {0, 0.55f, 0.45f, 0.55f, 0.55f, 0.55f, 1, 0.55f});
+    ASSERT_EQ(pn_set_plot_color(line, 0, 1, 0, 1), PN_SUCCESS);
+    const Area a = plotArea(300, 200);
+    auto red = [](const Rgba& c) { return near(c, 255, 0, 0, 40); };
+    auto green = [](const Rgba& c) { return near(c, 0, 255, 0, 40); };
+    auto blue = [](const Rgba& c) { return near(c, 0, 0, 255, 40); };
+    auto count = [](const Picture& p, auto match) {
+        return p.count(0, 0, p.width(), p.height(), match);
+    };
+
+    // Asking only for the size switches nothing on.
+    unsigned bytes = 0;
+    ASSERT_EQ(pn_get_plot_color_buffer_size(&bytes, line), PN_SUCCESS);
+    ASSERT_EQ(bytes, 48u);
+    const Picture single = draw(window, chart);
+    for (double f : {0.1, 0.3, 0.7, 0.9}) {
+        SCOPED_TRACE(f);
+        EXPECT_TRUE(anyNear(single, a.x(f), a.y(0.55), 1, green));
+    }
+    EXPECT_EQ(count(single, red), 0);
+    EXPECT_EQ(count(single, blue), 0);
+
+    unsigned cbo = 0;
+    ASSERT_EQ(pn_get_plot_color_buffer(&cbo, line), PN_SUCCESS);
+    const std::vector<float> colours = {1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 1};
+    ASSERT_EQ(pn_update_vertex_buffer(cbo, 48, colours.data()), PN_SUCCESS);
+    const Picture perVertex = draw(window, chart);
+    for (double f : {0.1, 0.3}) {
+        SCOPED_TRACE(f);
+        EXPECT_TRUE(anyNear(perVertex, a.x(f), a.y(0.55), 1, red));
+        EXPECT_FALSE(anyNear(perVertex, a.x(f), a.y(0.55), 1, blue));
+    }
+    for (double f : {0.7, 0.9}) {
+        SCOPED_TRACE(f);
+        EXPECT_TRUE(anyNear(perVertex, a.x(f), a.y(0.55), 1, blue));
+        EXPECT_FALSE(anyNear(perVertex, a.x(f), a.y(0.55), 1, red));
+    }
+    EXPECT_EQ(count(perVertex, green), 0);
+}
+
+// Legend texts, each in its plot's colour, one line per plot from the
+// chart's anchor downward in the order the plots were added, none over
+// another. A plot with an empty legend still takes its line.
+TEST_F(ChartTest, LegendLinesRunDownFromTheAnchor) {
+    const struct {
+        float x, y;  // legend anchor; the first is the default
+        bool set;
+    } anchors[] = {{0.4f, 0.9f, false}, {0.1f, 0.5f, true}};
+    auto red = [](const Rgba& c) { return c.r > 200 && c.g < 60 && c.b < 60; };
+    auto green = [](const Rgba& c) { return c.r < 60 && c.g > 200 && c.b < 60; };
+    auto blue = [](const Rgba& c) { return c.r < 60 && c.g < 60 && c.b > 200; };
+    const int w = 800, h = 600;
+    pn_window window = open(w, h);
+    for (const auto& anchor : anchors) {
+        SCOPED_TRACE(testing::Message() << "anchor " << anchor.x << ", "
+                                        << anchor.y);
+        pn_chart chart = chart2d(0, 1);
+        if (anchor.set) {
+            ASSERT_EQ(pn_set_chart_legend_position(chart, anchor.x, anchor.y),
+                      PN_SUCCESS);
+        }
+        // The lines lie outside the limits: only the legends show colour.
+        const struct {
+            const char* legend;
+            float r, g, b;
+        } entries[] = {{"Red", 1, 0, 0}, {"Green", 0, 1, 0}, {"Blue", 0, 0, 1}};
+        std::vector<pn_plot> added;
+        for (const auto& e : entries) {
+            pn_plot p = plot(chart, {2, 2, 3, 3});
+            ASSERT_EQ(pn_set_plot_color(p, e.r, e.g, e.b, 1), PN_SUCCESS);
+            ASSERT_EQ(pn_set_plot_legend(p, e.legend), PN_SUCCESS);
+            added.push_back(p);
+        }
+        const Picture p = draw(window, chart);
+        const Box first = boxOf(p, 0, 0, w, h, red);
+        const Box second = boxOf(p, 0, 0, w, h, green);
+        const Box third = boxOf(p, 0, 0, w, h, blue);
+        ASSERT_GT(first.count, 20);
+        ASSERT_GT(second.count, 20);
+        ASSERT_GT(third.count, 20);
+
+        // The first line stands on the anchor, taken through the chart's
+        // transform: from the left margin and bottom gap over the plot
+        // area's width and height (texts without descenders).
+        const double gW = w - 109.0, gH = h - 57.0;
+        const double ax = gW * (anchor.x + 93.0 / w);
+        const double ay = gH * (anchor.y + 41.0 / h);
+        EXPECT_NEAR(first.left, ax, 3);
+        EXPECT_NEAR(first.bottom, ay, 2);
+
+        // Each next line lower, clear of the one above, at the same left.
+        EXPECT_LT(second.top, first.bottom);
+        EXPECT_LT(third.top, second.bottom);
+        EXPECT_NEAR(second.left, first.left, 3);
+        EXPECT_NEAR(third.left, first.left, 3);
+
+        // Without the middle legend its line stays empty.
+        ASSERT_EQ(pn_set_plot_legend(added[1], ""), PN_SUCCESS);
+        const Picture gap = draw(window, chart);
+        EXPECT_EQ(boxOf(gap, 0, 0, w, h, green).count, 0);
+        const Box firstAgain = boxOf(gap, 0, 0, w, h, red);
+        const Box thirdAgain = boxOf(gap, 0, 0, w, h, blue);
+        EXPECT_EQ(firstAgain.bottom, first.bottom);
+        EXPECT_EQ(thirdAgain.bottom, third.bottom);
+        EXPECT_EQ(thirdAgain.top, third.top);
+    }
 }
 
 // The chart holds its own reference to the plots it made.
