@@ -93,6 +93,17 @@ pn_err processException();
 // __FILE__ cut at "src/".
 #define PN_FILE pnSourcePath(__FILE__)
 
+/// An entry point of one of the interfaces, as a check shared by both
+/// interfaces names it when it fails: the entry's signature text and the
+/// file and line it stands at.
+struct ThrowSite {
+    const char* function;
+    const char* file;
+    int line;
+};
+
+#define PN_SITE(fn) (ThrowSite{(fn), PN_FILE, __LINE__})
+
 #define PN_THROW(fn, message, code) \
     throw PnError((fn), PN_FILE, __LINE__, (message), (code))
 

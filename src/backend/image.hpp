@@ -4,6 +4,7 @@
 
 #include <backend/handle.hpp>
 #include <backend/opengl/image_impl.hpp>
+#include <backend/opengl/window_impl.hpp>
 
 #include <memory>
 
@@ -21,6 +22,15 @@ class Image {
     explicit Image(const pn_image handle) : image(getImage(handle)->impl()) {}
 
     const std::shared_ptr<opengl::image_impl>& impl() const { return image; }
+
+    /// Draws the image into the viewport (x, y, width, height) of the
+    /// context current on this thread, with the colour map it already has;
+    /// `windowId` only names the vertex arrays to use. Nothing is made
+    /// current, cleared or presented.
+    void render(const int windowId, const int x, const int y, const int width,
+                const int height) const {
+        opengl::renderToViewport(*image, windowId, x, y, width, height);
+    }
 
   private:
     std::shared_ptr<opengl::image_impl> image;

@@ -2,7 +2,7 @@
 #include <backend/opengl/common.hpp>
 #include <backend/opengl/context.hpp>
 #include <backend/opengl/glfw/window.hpp>
-#include <api/c/frame.hpp>
+#include <backend/frame.hpp>
 
 #include <glbinding/Binding.h>
 
@@ -545,12 +545,12 @@ TEST(Widget, OpenGLWorkOnAThreadWithoutAContextGivesUnknownError) {
     std::string text = "unset";
     pn_err swapCode = PN_SUCCESS, resizeCode = PN_SUCCESS;
     std::thread worker([&] {
-        code = plenx::capi::guard([] {
+        code = plenx::guard([] {
             GLBuffer buffer = createBuffer(GL_ARRAY_BUFFER, 16, GL_DYNAMIC_DRAW);
         });
         text = getLastErrorText();
-        swapCode = plenx::capi::guard([&] { w->swapBuffers(); });
-        resizeCode = plenx::capi::guard([&] { w->resizePixelBuffers(); });
+        swapCode = plenx::guard([&] { w->swapBuffers(); });
+        resizeCode = plenx::guard([&] { w->resizePixelBuffers(); });
     });
     worker.join();
     EXPECT_EQ(code, PN_ERR_UNKNOWN);

@@ -1,17 +1,14 @@
-#include <api/c/frame.hpp>
+#include <backend/frame.hpp>
 #include <backend/font.hpp>
 #include <backend/handle.hpp>
 
 #include <plenx.h>
 
-#include <memory>
-
-using plenx::capi::guard;
+using namespace plenx;
 
 pn_err pn_create_font(pn_font* out) {
     return guard([&] {
-        auto font = std::make_unique<plenx::common::Font>();
-        *out = getHandle(font.release());
+        *out = getHandle(new common::Font());
     });
 }
 

@@ -1,60 +1,57 @@
-#include <api/c/frame.hpp>
+#include <backend/frame.hpp>
 #include <backend/handle.hpp>
 #include <backend/histogram.hpp>
 
 #include <plenx.h>
 
-#include <memory>
-
 using namespace plenx;
 
 pn_err pn_create_histogram(pn_histogram* out, const unsigned int nbins,
                            const pn_dtype type) {
-    return capi::guard([&] {
-        auto histogram = std::make_unique<common::Histogram>(
-            nbins, static_cast<plenx::dtype>(type));
-        *out = getHandle(histogram.release());
+    return guard([&] {
+        *out = getHandle(
+            new common::Histogram(nbins, static_cast<plenx::dtype>(type)));
     });
 }
 
 pn_err pn_destroy_histogram(pn_histogram histogram) {
-    return capi::guard([&] { delete getHistogram(histogram); });
+    return guard([&] { delete getHistogram(histogram); });
 }
 
 pn_err pn_set_histogram_color(pn_histogram histogram, const float red,
                               const float green, const float blue,
                               const float alpha) {
-    return capi::guard([&] {
+    return guard([&] {
         getHistogram(histogram)->impl()->setColor(red, green, blue, alpha);
     });
 }
 
 pn_err pn_set_histogram_legend(pn_histogram histogram, const char* legend) {
-    return capi::guard(
+    return guard(
         [&] { getHistogram(histogram)->impl()->setLegend(legend); });
 }
 
 pn_err pn_get_histogram_vertex_buffer(unsigned int* out,
                                       const pn_histogram histogram) {
-    return capi::guard(
+    return guard(
         [&] { *out = getHistogram(histogram)->impl()->vertices(); });
 }
 
 pn_err pn_get_histogram_color_buffer(unsigned int* out,
                                      const pn_histogram histogram) {
-    return capi::guard(
+    return guard(
         [&] { *out = getHistogram(histogram)->impl()->colors(); });
 }
 
 pn_err pn_get_histogram_alpha_buffer(unsigned int* out,
                                      const pn_histogram histogram) {
-    return capi::guard(
+    return guard(
         [&] { *out = getHistogram(histogram)->impl()->alphas(); });
 }
 
 pn_err pn_get_histogram_vertex_buffer_size(unsigned int* out,
                                            const pn_histogram histogram) {
-    return capi::guard([&] {
+    return guard([&] {
         *out = static_cast<unsigned int>(
             getHistogram(histogram)->impl()->verticesSize());
     });
@@ -62,7 +59,7 @@ pn_err pn_get_histogram_vertex_buffer_size(unsigned int* out,
 
 pn_err pn_get_histogram_color_buffer_size(unsigned int* out,
                                           const pn_histogram histogram) {
-    return capi::guard([&] {
+    return guard([&] {
         *out = static_cast<unsigned int>(
             getHistogram(histogram)->impl()->colorsSize());
     });
@@ -70,7 +67,7 @@ pn_err pn_get_histogram_color_buffer_size(unsigned int* out,
 
 pn_err pn_get_histogram_alpha_buffer_size(unsigned int* out,
                                           const pn_histogram histogram) {
-    return capi::guard([&] {
+    return guard([&] {
         *out = static_cast<unsigned int>(
             getHistogram(histogram)->impl()->alphasSize());
     });

@@ -1,10 +1,8 @@
-#include <api/c/frame.hpp>
+#include <backend/frame.hpp>
 #include <backend/handle.hpp>
 #include <backend/plot.hpp>
 
 #include <plenx.h>
-
-#include <memory>
 
 using namespace plenx;
 
@@ -25,61 +23,59 @@ pn_err pn_create_plot(pn_plot* out, const unsigned int numPoints,
                       const pn_dtype type, const pn_chart_type chartType,
                       const pn_plot_type plotType,
                       const pn_marker_type markerType) {
-    return capi::guard([&] {
-        auto plot = std::make_unique<common::Plot>(
-            numPoints, static_cast<plenx::dtype>(type),
-            capi::enumValue(plotType), capi::enumValue(markerType),
-            capi::enumValue(chartType));
-        *out = getHandle(plot.release());
+    return guard([&] {
+        *out = getHandle(new common::Plot(
+            numPoints, static_cast<plenx::dtype>(type), enumValue(plotType),
+            enumValue(markerType), enumValue(chartType)));
     });
 }
 
 pn_err pn_destroy_plot(pn_plot plot) {
-    return capi::guard([&] { delete getPlot(plot); });
+    return guard([&] { delete getPlot(plot); });
 }
 
 pn_err pn_set_plot_color(pn_plot plot, const float red, const float green,
                          const float blue, const float alpha) {
-    return capi::guard(
+    return guard(
         [&] { plotOf(plot)->setColor(red, green, blue, alpha); });
 }
 
 pn_err pn_set_plot_legend(pn_plot plot, const char* legend) {
-    return capi::guard([&] { plotOf(plot)->setLegend(legend); });
+    return guard([&] { plotOf(plot)->setLegend(legend); });
 }
 
 pn_err pn_set_plot_marker_size(pn_plot plot, const float markerSize) {
-    return capi::guard([&] { plotOf(plot)->setMarkerSize(markerSize); });
+    return guard([&] { plotOf(plot)->setMarkerSize(markerSize); });
 }
 
 pn_err pn_get_plot_vertex_buffer(unsigned int* out, const pn_plot plot) {
-    return capi::guard([&] { *out = plotOf(plot)->vertices(); });
+    return guard([&] { *out = plotOf(plot)->vertices(); });
 }
 
 pn_err pn_get_plot_color_buffer(unsigned int* out, const pn_plot plot) {
-    return capi::guard([&] { *out = plotOf(plot)->colors(); });
+    return guard([&] { *out = plotOf(plot)->colors(); });
 }
 
 pn_err pn_get_plot_alpha_buffer(unsigned int* out, const pn_plot plot) {
-    return capi::guard([&] { *out = plotOf(plot)->alphas(); });
+    return guard([&] { *out = plotOf(plot)->alphas(); });
 }
 
 pn_err pn_get_plot_radii_buffer(unsigned int* out, const pn_plot plot) {
-    return capi::guard([&] { *out = plotOf(plot)->markers(); });
+    return guard([&] { *out = plotOf(plot)->markers(); });
 }
 
 pn_err pn_get_plot_vertex_buffer_size(unsigned int* out, const pn_plot plot) {
-    return capi::guard([&] { *out = low32(plotOf(plot)->verticesSize()); });
+    return guard([&] { *out = low32(plotOf(plot)->verticesSize()); });
 }
 
 pn_err pn_get_plot_color_buffer_size(unsigned int* out, const pn_plot plot) {
-    return capi::guard([&] { *out = low32(plotOf(plot)->colorsSize()); });
+    return guard([&] { *out = low32(plotOf(plot)->colorsSize()); });
 }
 
 pn_err pn_get_plot_alpha_buffer_size(unsigned int* out, const pn_plot plot) {
-    return capi::guard([&] { *out = low32(plotOf(plot)->alphasSize()); });
+    return guard([&] { *out = low32(plotOf(plot)->alphasSize()); });
 }
 
 pn_err pn_get_plot_radii_buffer_size(unsigned int* out, const pn_plot plot) {
-    return capi::guard([&] { *out = low32(plotOf(plot)->markersSizes()); });
+    return guard([&] { *out = low32(plotOf(plot)->markersSizes()); });
 }

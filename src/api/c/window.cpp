@@ -1,4 +1,4 @@
-#include <api/c/frame.hpp>
+#include <backend/frame.hpp>
 #include <backend/chart.hpp>
 #include <backend/font.hpp>
 #include <backend/handle.hpp>
@@ -7,19 +7,14 @@
 
 #include <plenx.h>
 
-#include <memory>
-
-using plenx::capi::guard;
-using plenx::opengl::AbstractRenderable;
+using namespace plenx;
 
 pn_err pn_create_window(pn_window* out, const int width, const int height,
                         const char* title, const pn_window share,
                         const bool invisible) {
     return guard([&] {
-        const plenx::common::Window* shared = share ? getWindow(share) : nullptr;
-        auto window = std::make_unique<plenx::common::Window>(
-            width, height, title, shared, invisible);
-        *out = getHandle(window.release());
+        *out = getHandle(new common::Window(width, height, title,
+                                            getWindow(share), invisible));
     });
 }
 
@@ -28,7 +23,8 @@ pn_err pn_destroy_window(pn_window window) {
 }
 
 pn_err pn_set_window_font(pn_window window, const pn_font font) {
-    return guard([&] { getWindow(window)->impl()->setFont(getFont(font)->impl()); });
+    return guard(
+        [&] { getWindow(window)->impl()->setFont(getFont(font)->impl()); });
 }
 
 pn_err pn_set_window_title(pn_window window, const char* title) {
@@ -70,7 +66,7 @@ pn_err pn_get_window_grid(int* rows, int* columns, const pn_window window) {
 
 pn_err pn_make_window_current(const pn_window window) {
     return guard([&] {
-        plenx::opengl::MakeContextCurrent(getWindow(window)->impl().get());
+        opengl::MakeContextCurrent(getWindow(window)->impl().get());
     });
 }
 
@@ -88,20 +84,12 @@ pn_err pn_close_window(bool* out, const pn_window window) {
 
 pn_err pn_draw_image(const pn_window window, const pn_image image,
                      const bool keepAspectRatio) {
-    return guard([&] {
-        const auto& picture = getImage(image)->impl();
-        picture->keepAspectRatio(keepAspectRatio);
-        const std::shared_ptr<AbstractRenderable> renderable = picture;
-        getWindow(window)->impl()->draw(renderable);
-    });
+    return guard(
+        [&] { getWindow(window)->draw(*getImage(image), keepAspectRatio); });
 }
 
 pn_err pn_draw_chart(const pn_window window, const pn_chart chart) {
-    return guard([&] {
-        const std::shared_ptr<AbstractRenderable> renderable =
-            getChart(chart)->impl();
-        getWindow(window)->impl()->draw(renderable);
-    });
+    return guard([&] { getWindow(window)->draw(*getChart(chart)); });
 }
 
 pn_err pn_setup_window_grid(const int rows, const int columns,
@@ -122,9 +110,7 @@ pn_err pn_draw_chart_to_cell(const pn_window window, const int row,
                              const int column, const pn_chart chart,
                              const char* title) {
     return guard([&] {
-        const std::shared_ptr<AbstractRenderable> renderable =
-            getChart(chart)->impl();
-        getWindow(window)->impl()->draw(row, column, renderable, title);
+        getWindow(window)->draw(row, column, *getChart(chart), title);
     });
 }
 

@@ -133,12 +133,11 @@ void AbstractChart::setAxesLimits(const float pXmin, const float pXmax,
 void AbstractChart::getAxesLimits(float* pXmin, float* pXmax, float* pYmin,
                                   float* pYmax, float* pZmin,
                                   float* pZmax) const {
-    *pXmin = xMin;
-    *pXmax = xMax;
-    *pYmin = yMin;
-    *pYmax = yMax;
-    *pZmin = zMin;
-    *pZmax = zMax;
+    float* const outs[6] = {pXmin, pXmax, pYmin, pYmax, pZmin, pZmax};
+    const float values[6] = {xMin, xMax, yMin, yMax, zMin, zMax};
+    for (int i = 0; i < 6; ++i) {
+        if (outs[i]) *outs[i] = values[i];
+    }
 }
 
 void AbstractChart::setAxesTitles(const char* pXTitle, const char* pYTitle,

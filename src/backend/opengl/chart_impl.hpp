@@ -33,7 +33,7 @@ class AbstractChart : public AbstractRenderable {
     /// Stores the limits unchanged and regenerates the tick labels.
     void setAxesLimits(const float pXmin, const float pXmax, const float pYmin,
                        const float pYmax, const float pZmin, const float pZmax);
-    /// Writes all six limits; every pointer must be valid.
+    /// Writes each limit whose pointer is not null.
     void getAxesLimits(float* pXmin, float* pXmax, float* pYmin, float* pYmax,
                        float* pZmin, float* pZmax) const;
 

@@ -5,7 +5,7 @@
 #include <backend/opengl/context.hpp>
 #include <backend/opengl/gl.hpp>
 
-#include <api/c/frame.hpp>
+#include <backend/frame.hpp>
 
 #include <plenx.h>
 #include <plenx.hpp>
@@ -44,7 +44,7 @@ void updateBuffer(const char* function, const GLenum target,
 pn_err pn_update_vertex_buffer(const unsigned int bufferId,
                                const size_t bufferSize,
                                const void* bufferData) {
-    return plenx::capi::guard([&] {
+    return plenx::guard([&] {
         updateBuffer("pn_err pn_update_vertex_buffer(const unsigned int, "
                      "const size_t, const void *)",
                      GL_ARRAY_BUFFER, bufferId, bufferSize, bufferData);
@@ -54,7 +54,7 @@ pn_err pn_update_vertex_buffer(const unsigned int bufferId,
 pn_err pn_update_pixel_buffer(const unsigned int bufferId,
                               const size_t bufferSize,
                               const void* bufferData) {
-    return plenx::capi::guard([&] {
+    return plenx::guard([&] {
         updateBuffer("pn_err pn_update_pixel_buffer(const unsigned int, "
                      "const size_t, const void *)",
                      GL_PIXEL_UNPACK_BUFFER, bufferId, bufferSize, bufferData);
@@ -62,7 +62,7 @@ pn_err pn_update_pixel_buffer(const unsigned int bufferId,
 }
 
 pn_err pn_finish(void) {
-    return plenx::capi::guard([&] {
+    return plenx::guard([&] {
         requireContext();
         glFinish();
     });

@@ -87,6 +87,14 @@ void MakeContextCurrent(const window_impl* window) {
     setCurrentContext(window, window->windowId, window->group);
 }
 
+void renderToViewport(AbstractRenderable& renderable, const int windowId,
+                      const int x, const int y, const int width,
+                      const int height) {
+    requireContext();
+    glViewport(x, y, width, height);
+    renderable.render(windowId, x, y, width, height, IDENTITY, IDENTITY);
+}
+
 window_impl::window_impl(int width, int height, const char* title,
                          std::weak_ptr<window_impl> share, bool invisible)
     : windowId(getNextUniqueId()) {

@@ -114,6 +114,14 @@ class window_impl {
 /// nothing.
 void MakeContextCurrent(const window_impl* window);
 
+/// Draws `renderable` into the viewport (x, y, width, height) of the
+/// context current on this thread, with identity view and orientation, using
+/// the vertex arrays of window `windowId`. Makes nothing current, clears
+/// nothing, hands over no colour map and presents nothing: the render calls
+/// of both interfaces.
+void renderToViewport(AbstractRenderable& renderable, int windowId, int x,
+                      int y, int width, int height);
+
 /// Process-wide window ids: 0, 1, 2, ... in order of construction.
 int getNextUniqueId();
 

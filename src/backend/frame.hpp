@@ -1,7 +1,9 @@
 #pragma once
 
-// The one error frame of every C function: the body runs as a lambda, any
-// exception becomes a code through processException().
+// The error frame that every entry point of the interfaces runs its body
+// in: any exception becomes a pn_err code (and the last-error text) through
+// processException(). The C functions return the code; the C++ classes
+// build their exception from it.
 
 #include <backend/err_common.hpp>
 
@@ -9,8 +11,8 @@
 #include <type_traits>
 
 namespace plenx {
-namespace capi {
 
+/// Runs `body`; 0 when it returns, the converted code when it throws.
 template <typename Body>
 pn_err guard(Body&& body) noexcept {
     try {
@@ -32,7 +34,4 @@ int enumValue(const Enum& value) noexcept {
     return static_cast<int>(raw);
 }
 
-}  // namespace capi
 }  // namespace plenx
-
-#define PN_CATCHALL(...) return ::plenx::capi::guard([&]() { __VA_ARGS__; })
