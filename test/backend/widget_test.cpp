@@ -78,7 +78,7 @@ struct Rgba {
 // Pixel (x, y) of the read-back buffer, y counted from the bottom row. The
 // buffer holds each pixel as B, G, R, A bytes.
 Rgba readBackPixel(Widget& w, int x, int y) {
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, w.pixelBuffer);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, w.pixelBuffer.get());
     const auto* bytes = static_cast<const unsigned char*>(
         glMapBuffer(GL_PIXEL_PACK_BUFFER, GL_READ_ONLY));
     Rgba pixel{-1, -1, -1, -1};
@@ -146,7 +146,7 @@ TEST(Widget, NewWidgetHasOneCellAndNoButtonAndOpenFlag) {
         EXPECT_EQ(w->buttonState, -1);
         EXPECT_FALSE(w->closeFlag);
         EXPECT_FALSE(w->close());
-        EXPECT_EQ(bufferSize(w->pixelBuffer), 200 * 150 * 4);
+        EXPECT_EQ(bufferSize(w->pixelBuffer.get()), 200 * 150 * 4);
     }
 }
 
@@ -492,14 +492,14 @@ TEST(Widget, FramebufferResizeKeepsMatricesAndRemakesTheReadBackBuffer) {
     EXPECT_EQ(w->cellViews[0], panned);
     EXPECT_EQ(w->cellViews.size(), 4u);
     // The callback itself does no OpenGL work.
-    EXPECT_EQ(bufferSize(w->pixelBuffer), 200 * 150 * 4);
+    EXPECT_EQ(bufferSize(w->pixelBuffer.get()), 200 * 150 * 4);
 
     w->ensurePixelBuffer();
-    EXPECT_EQ(bufferSize(w->pixelBuffer), 301 * 201 * 4);
-    EXPECT_TRUE(allZero(w->pixelBuffer, 301 * 201 * 4));
-    const GLuint remade = w->pixelBuffer;
+    EXPECT_EQ(bufferSize(w->pixelBuffer.get()), 301 * 201 * 4);
+    EXPECT_TRUE(allZero(w->pixelBuffer.get(), 301 * 201 * 4));
+    const GLuint remade = w->pixelBuffer.get();
     w->ensurePixelBuffer();  // same size: kept
-    EXPECT_EQ(w->pixelBuffer, remade);
+    EXPECT_EQ(w->pixelBuffer.get(), remade);
     EXPECT_EQ(glGetError(), GL_NO_ERROR);
 }
 
@@ -519,7 +519,7 @@ TEST(Widget, WindowResizeReachesTheReadBack) {
     glClearColor(0.f, 0.f, 1.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT);
     w->swapBuffers();
-    EXPECT_EQ(bufferSize(w->pixelBuffer), 240 * 160 * 4);
+    EXPECT_EQ(bufferSize(w->pixelBuffer.get()), 240 * 160 * 4);
     const Rgba corner = readBackPixel(*w, 235, 155);
     EXPECT_EQ(corner.b, 255);
     EXPECT_EQ(corner.r, 0);
@@ -558,7 +558,7 @@ TEST(Widget, OpenGLWorkOnAThreadWithoutAContextGivesUnknownError) {
     EXPECT_EQ(swapCode, PN_ERR_UNKNOWN);
     EXPECT_EQ(resizeCode, PN_ERR_UNKNOWN);
     // The widget's own thread still works.
-    EXPECT_NE(w->pixelBuffer, 0u);
+    EXPECT_NE(w->pixelBuffer.get(), 0u);
     w->swapBuffers();
     EXPECT_EQ(glGetError(), GL_NO_ERROR);
 }

@@ -93,7 +93,7 @@ void expectOwnBuffersAlive(const window_impl& window) {
             window.getColorMaps()->cmapUniformBufferId(static_cast<pn_color_map>(map));
         EXPECT_EQ(glIsBuffer(name), GL_TRUE) << "colour map " << map;
     }
-    EXPECT_EQ(glIsBuffer(window.getWidget()->pixelBuffer), GL_TRUE);
+    EXPECT_EQ(glIsBuffer(window.getWidget()->pixelBuffer.get()), GL_TRUE);
 }
 
 }  // namespace
@@ -222,7 +222,7 @@ TEST(WindowDestroy, ReleasesInItsOwnContextAndRestoresTheCurrentOne) {
     Window a = makeWindow();
     Window b = makeWindow(200, 150, a);
     Window other = makeWindow();
-    const GLuint pixelBuffer = a->getWidget()->pixelBuffer;
+    const GLuint pixelBuffer = a->getWidget()->pixelBuffer.get();
 
     MakeContextCurrent(other.get());
     a.reset();
@@ -387,7 +387,7 @@ TEST(WindowSave, FailedReadBackRaisesOpenGLErrorAndWritesNothing) {
     Window window = makeWindow();
     window->draw(fill(1, 0, 0));
     // A buffer that is already mapped cannot be mapped again.
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, window->getWidget()->pixelBuffer);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, window->getWidget()->pixelBuffer.get());
     ASSERT_NE(glMapBuffer(GL_PIXEL_PACK_BUFFER, GL_READ_ONLY), nullptr);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
 
@@ -401,7 +401,7 @@ TEST(WindowSave, FailedReadBackRaisesOpenGLErrorAndWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(path));
 
     glGetError();  // the refused mapping
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, window->getWidget()->pixelBuffer);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, window->getWidget()->pixelBuffer.get());
     glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     window->saveFrameBuffer(path.c_str());

@@ -48,7 +48,6 @@ colormap_impl::colormap_impl() {
         const size_t bytes = tables[slot].length * 4 * sizeof(float);
         buffers[slot] = createBuffer(GL_UNIFORM_BUFFER, bytes, GL_STATIC_DRAW,
                                      tables[slot].entries);
-        cmapBuffers[slot] = buffers[slot].get();
     }
     CheckGL("End colormap_impl::colormap_impl");
 }
@@ -60,7 +59,7 @@ colormap_impl::~colormap_impl() {
 }
 
 GLuint colormap_impl::cmapUniformBufferId(pn_color_map cmap) const {
-    return cmapBuffers[slotOf(cmap)];
+    return buffers[slotOf(cmap)].get();
 }
 
 GLuint colormap_impl::cmapLength(pn_color_map cmap) const {

@@ -26,9 +26,7 @@ class colormap_impl {
   private:
     static constexpr int slotCount = 11;
 
-    GLuint cmapBuffers[slotCount] = {};
     GLuint cmapLengths[slotCount] = {};
-    // Owners of the names above, released in their own share group.
     GLBuffer buffers[slotCount];
 };
 

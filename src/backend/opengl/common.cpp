@@ -6,6 +6,7 @@
 #include <iomanip>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <vector>
 
@@ -143,40 +144,30 @@ void attachAndLinkProgram(GLuint program, Shaders shaders) {
 ShaderProgram::ShaderProgram(const char* vertexSource,
                              const char* fragmentSource,
                              const char* geometrySource) {
-    shaders = loadShaders(vertexSource, fragmentSource, geometrySource);
-    program = glCreateProgram();
-    try {
-        attachAndLinkProgram(program, shaders);
-    } catch (...) {
-        deleteShaders(shaders);
-        glDeleteProgram(program);
-        throw;
-    }
-    group = currentContext().group;
-}
-
-ShaderProgram::~ShaderProgram() {
-    if (shaders.vertex) releaseShared(GLKind::Shader, shaders.vertex, group);
-    if (shaders.fragment)
-        releaseShared(GLKind::Shader, shaders.fragment, group);
-    if (shaders.geometry)
-        releaseShared(GLKind::Shader, shaders.geometry, group);
-    if (program) releaseShared(GLKind::Program, program, group);
+    const Shaders made = loadShaders(vertexSource, fragmentSource,
+                                     geometrySource);
+    // From here on the holders delete what was made, also when linking
+    // fails.
+    vertex = GLShader::adopt(made.vertex);
+    fragment = GLShader::adopt(made.fragment);
+    if (made.geometry) geometry = GLShader::adopt(made.geometry);
+    program = GLProgram::adopt(glCreateProgram());
+    attachAndLinkProgram(program.get(), made);
 }
 
 GLint ShaderProgram::getUniformLocation(const char* name) const {
-    return glGetUniformLocation(program, name);
+    return glGetUniformLocation(program.get(), name);
 }
 
 GLuint ShaderProgram::getUniformBlockIndex(const char* name) const {
-    return glGetUniformBlockIndex(program, name);
+    return glGetUniformBlockIndex(program.get(), name);
 }
 
 GLint ShaderProgram::getAttributeLocation(const char* name) const {
-    return glGetAttribLocation(program, name);
+    return glGetAttribLocation(program.get(), name);
 }
 
-void ShaderProgram::bind() const { glUseProgram(program); }
+void ShaderProgram::bind() const { glUseProgram(program.get()); }
 
 void ShaderProgram::unbind() const { glUseProgram(0); }
 
@@ -209,70 +200,75 @@ const float quadVertices[] = {-1.f, -1.f, 1.f, -1.f, 1.f, 1.f, -1.f, 1.f};
 const float quadTexCoords[] = {0.f, 1.f, 1.f, 1.f, 1.f, 0.f, 0.f, 0.f};
 const unsigned quadIndices[] = {0, 1, 2, 0, 2, 3};
 
-// The cached objects live as long as the process; each belongs to the
-// context of its window and goes with it.
+// The screen quad of one window: its buffers belong to the window's share
+// group, its vertex array object to the window's own context.
 struct ScreenQuad {
-    GLuint texCoords = 0;
-    GLuint indices = 0;
+    GLBuffer positions;
+    GLBuffer texCoords;
+    GLBuffer indices;
     GLuint vao = 0;
 };
 
-std::map<int, GLuint>& quadBuffers() {
-    static std::map<int, GLuint> svboMap;
-    return svboMap;
-}
+struct ScreenQuads {
+    std::mutex mutex;
+    std::map<int, ScreenQuad> byWindow;
+};
 
-std::map<int, ScreenQuad>& quadArrays() {
-    static std::map<int, ScreenQuad> svaoMap;
-    return svaoMap;
-}
-
-GLuint makeStaticBuffer(GLenum target, GLsizeiptr size, const void* data) {
-    GLuint name = 0;
-    glGenBuffers(1, &name);
-    glBindBuffer(target, name);
-    glBufferData(target, size, data, GL_STATIC_DRAW);
-    return name;
+ScreenQuads& screenQuads() {
+    static ScreenQuads quads;
+    return quads;
 }
 
 }  // namespace
 
 GLuint screenQuadVBO(const int windowId) {
-    auto& buffers = quadBuffers();
-    auto it = buffers.find(windowId);
-    if (it != buffers.end()) return it->second;
-    requireContext();
-    const GLuint name =
-        makeStaticBuffer(GL_ARRAY_BUFFER, sizeof(quadVertices), quadVertices);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    buffers.emplace(windowId, name);
-    return name;
+    ScreenQuads& quads = screenQuads();
+    std::lock_guard<std::mutex> lock(quads.mutex);
+    ScreenQuad& quad = quads.byWindow[windowId];
+    if (!quad.positions) {
+        requireContext();
+        quad.positions = createBuffer(GL_ARRAY_BUFFER, sizeof(quadVertices),
+                                      GL_STATIC_DRAW, quadVertices);
+    }
+    return quad.positions.get();
 }
 
 GLuint screenQuadVAO(const int windowId) {
-    auto& arrays = quadArrays();
-    auto it = arrays.find(windowId);
-    if (it != arrays.end()) return it->second.vao;
-    requireContext();
-    ScreenQuad quad;
     const GLuint positions = screenQuadVBO(windowId);
-    quad.texCoords = makeStaticBuffer(GL_ARRAY_BUFFER, sizeof(quadTexCoords),
-                                      quadTexCoords);
+    ScreenQuads& quads = screenQuads();
+    std::lock_guard<std::mutex> lock(quads.mutex);
+    ScreenQuad& quad = quads.byWindow[windowId];
+    if (quad.vao) return quad.vao;
+    quad.texCoords = createBuffer(GL_ARRAY_BUFFER, sizeof(quadTexCoords),
+                                  GL_STATIC_DRAW, quadTexCoords);
+    quad.indices = createBuffer(GL_ELEMENT_ARRAY_BUFFER, sizeof(quadIndices),
+                                GL_STATIC_DRAW, quadIndices);
     glGenVertexArrays(1, &quad.vao);
     glBindVertexArray(quad.vao);
     glBindBuffer(GL_ARRAY_BUFFER, positions);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, quad.texCoords);
+    glBindBuffer(GL_ARRAY_BUFFER, quad.texCoords.get());
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    quad.indices = makeStaticBuffer(GL_ELEMENT_ARRAY_BUFFER,
-                                    sizeof(quadIndices), quadIndices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quad.indices.get());
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    arrays.emplace(windowId, quad);
     return quad.vao;
+}
+
+void releaseScreenQuad(const int windowId) {
+    ScreenQuad quad;
+    {
+        ScreenQuads& quads = screenQuads();
+        std::lock_guard<std::mutex> lock(quads.mutex);
+        auto it = quads.byWindow.find(windowId);
+        if (it == quads.byWindow.end()) return;
+        quad = std::move(it->second);
+        quads.byWindow.erase(it);
+    }
+    if (quad.vao) releaseVertexArray(windowId, quad.vao);
 }
 
 }  // namespace opengl

@@ -59,11 +59,11 @@ class ShaderProgram {
   public:
     ShaderProgram(const char* vertexSource, const char* fragmentSource,
                   const char* geometrySource = nullptr);
-    ~ShaderProgram();
+    ~ShaderProgram() = default;
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;
 
-    GLuint getProgramId() const { return program; }
+    GLuint getProgramId() const { return program.get(); }
     GLint getUniformLocation(const char* name) const;
     GLuint getUniformBlockIndex(const char* name) const;
     GLint getAttributeLocation(const char* name) const;
@@ -71,9 +71,10 @@ class ShaderProgram {
     void unbind() const;
 
   private:
-    Shaders shaders{0, 0, 0};
-    GLuint program = 0;
-    std::weak_ptr<ShareGroup> group;
+    GLShader vertex;
+    GLShader fragment;
+    GLShader geometry;
+    GLProgram program;
 };
 
 /// Point on the unit trackball hemisphere under (x, y) of a window of the
@@ -88,9 +89,13 @@ glm::mat4 trackballRotation(const glm::vec3& p1, const glm::vec3& p2,
 
 /// Per-window screen quad: corners (-1,-1), (1,-1), (1,1), (-1,1) and the
 /// vertex array object that draws them as two indexed triangles with
-/// texture coordinates at attribute 1. Made on first request per window id.
+/// texture coordinates at attribute 1. Made on first request per window id,
+/// in the context current then.
 GLuint screenQuadVBO(const int windowId);
 GLuint screenQuadVAO(const int windowId);
+/// Releases the screen quad of a window that is going away; called with
+/// that window's context current.
+void releaseScreenQuad(const int windowId);
 
 }  // namespace opengl
 }  // namespace plenx

@@ -125,6 +125,8 @@ class GLObject {
 
 using GLBuffer = GLObject<GLKind::Buffer>;
 using GLTexture = GLObject<GLKind::Texture>;
+using GLProgram = GLObject<GLKind::Program>;
+using GLShader = GLObject<GLKind::Shader>;
 
 /// A new buffer of `size` bytes on `target`, without contents, left unbound.
 GLBuffer createBuffer(GLenum target, size_t size, GLenum usage,

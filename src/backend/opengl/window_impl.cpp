@@ -102,8 +102,9 @@ window_impl::window_impl(int width, int height, const char* title,
     {
         // The share window is held only while the new context is made.
         std::shared_ptr<window_impl> source = share.lock();
-        widget = new wtk::Widget(width, height, title ? title : "",
-                                 source ? source->widget : nullptr,
+        widget = std::make_unique<wtk::Widget>(
+            width, height, title ? title : "",
+            source ? source->widget.get() : nullptr,
                                  invisible);
         if (source) joined = source->group;
     }
@@ -129,10 +130,6 @@ window_impl::window_impl(int width, int height, const char* title,
         widget->resizePixelBuffers();
         setColorMap(PN_CMAP_DEFAULT);
         glEnable(GL_MULTISAMPLE);
-
-        const size_t cells = static_cast<size_t>(widget->rows) * widget->cols;
-        widget->cellViews.assign(cells, IDENTITY);
-        widget->cellOrientations.assign(cells, IDENTITY);
 
         font = std::make_shared<font_impl>();
         font->loadSystemFont("Vera");
@@ -167,8 +164,8 @@ void window_impl::release(const Previous& previous) noexcept {
         }
     }
     // Deletes the read-back buffer, then the GLFW window with its context.
-    delete widget;
-    widget = nullptr;
+    releaseScreenQuad(windowId);
+    widget.reset();
 
     const bool wasOwn = previous.record.window == this ||
                         previous.record.windowId == windowId;
@@ -234,14 +231,7 @@ void window_impl::grid(int rows, int cols) {
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    widget->rows = rows;
-    widget->cols = cols;
-    widget->cellWidth = widget->frameWidth / cols;
-    widget->cellHeight = widget->frameHeight / rows;
-
-    const size_t cells = static_cast<size_t>(rows) * cols;
-    widget->cellViews.assign(cells, IDENTITY);
-    widget->cellOrientations.assign(cells, IDENTITY);
+    widget->setGrid(rows, cols);
 }
 
 void window_impl::draw(const std::shared_ptr<AbstractRenderable>& renderable) {
@@ -364,7 +354,7 @@ void window_impl::saveFrameBuffer(const char* path) {
     const size_t pitch = FreeImage_GetPitch(bitmap.get());
     BYTE* const scanline0 = FreeImage_GetBits(bitmap.get());
 
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, widget->pixelBuffer);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, widget->pixelBuffer.get());
     const auto* source = static_cast<const uint8_t*>(
         glMapBuffer(GL_PIXEL_PACK_BUFFER, GL_READ_ONLY));
     if (!source) {

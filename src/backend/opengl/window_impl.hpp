@@ -79,7 +79,7 @@ class window_impl {
     void saveFrameBuffer(const char* path);
 
     // Internals for the backend and its tests.
-    wtk::Widget* getWidget() const { return widget; }
+    wtk::Widget* getWidget() const { return widget.get(); }
     const std::shared_ptr<ShareGroup>& shareGroup() const { return group; }
     const std::shared_ptr<colormap_impl>& getColorMaps() const {
         return colorMaps;
@@ -98,7 +98,7 @@ class window_impl {
     long contextHandle = 0;
     long displayHandle = 0;
     int windowId = -1;
-    wtk::Widget* widget = nullptr;
+    std::unique_ptr<wtk::Widget> widget;
     std::shared_ptr<font_impl> font;
     std::shared_ptr<colormap_impl> colorMaps;
     GLuint colorMapBuffer = 0;

@@ -92,14 +92,11 @@ Widget::Widget(int width, int height, const char* title, const Widget* share,
     glfwSetMouseButtonCallback(glfwWindow, onMouseButton);
 
     glfwGetFramebufferSize(glfwWindow, &frameWidth, &frameHeight);
-    cellWidth = frameWidth;
-    cellHeight = frameHeight;
+    setGrid(1, 1);
 }
 
 Widget::~Widget() {
-    // Deleted now when its share group is current, later when it is again,
-    // never when the group is gone (the name went with its contexts).
-    if (pixelBuffer) releaseShared(GLKind::Buffer, pixelBuffer, pixelBufferGroup);
+    pixelBuffer.reset();
     if (glfwWindow) glfwDestroyWindow(glfwWindow);
 }
 
@@ -126,7 +123,7 @@ void Widget::swapBuffers() {
     // driver copies rows instead of reordering every pixel; the framebuffer
     // save is the only reader of this buffer and knows the order.
     glReadBuffer(GL_BACK);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, pixelBuffer);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, pixelBuffer.get());
     glReadPixels(0, 0, frameWidth, frameHeight, GL_BGRA, GL_UNSIGNED_BYTE,
                  nullptr);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
@@ -151,23 +148,18 @@ void Widget::resetCloseFlag() {
 
 void Widget::resizePixelBuffers() {
     requireContext();
-    if (pixelBuffer) releaseShared(GLKind::Buffer, pixelBuffer, pixelBufferGroup);
-    pixelBuffer = 0;
+    pixelBuffer.reset();
     const uint32_t bytes = static_cast<uint32_t>(frameWidth) *
                            static_cast<uint32_t>(frameHeight) * 4u;
     const std::vector<unsigned char> zeros(bytes, 0);
-    glGenBuffers(1, &pixelBuffer);
-    pixelBufferGroup = currentContext().group;
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, pixelBuffer);
-    glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(bytes),
-                 zeros.data(), GL_DYNAMIC_READ);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    pixelBuffer = createBuffer(GL_PIXEL_PACK_BUFFER, bytes, GL_DYNAMIC_READ,
+                               zeros.data());
     pixelBufferWidth = frameWidth;
     pixelBufferHeight = frameHeight;
 }
 
 void Widget::ensurePixelBuffer() {
-    if (pixelBuffer == 0 || pixelBufferWidth != frameWidth ||
+    if (!pixelBuffer || pixelBufferWidth != frameWidth ||
         pixelBufferHeight != frameHeight) {
         resizePixelBuffers();
     }
@@ -262,13 +254,26 @@ void Widget::keyHandler(int key, int, int action, int) {
     if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) hide();
 }
 
+void Widget::setGrid(int pRows, int pCols) {
+    rows = pRows;
+    cols = pCols;
+    updateCellSize();
+    const size_t cells = static_cast<size_t>(rows) * static_cast<size_t>(cols);
+    cellViews.assign(cells, IDENTITY);
+    cellOrientations.assign(cells, IDENTITY);
+}
+
+void Widget::updateCellSize() {
+    cellWidth = cols > 0 ? frameWidth / cols : 0;
+    cellHeight = rows > 0 ? frameHeight / rows : 0;
+}
+
 void Widget::framebufferSizeHandler(int width, int height) {
     // Only recorded here: the read-back buffer is remade by
     // ensurePixelBuffer() when this widget's context is next current.
     frameWidth = width;
     frameHeight = height;
-    cellWidth = cols > 0 ? width / cols : 0;
-    cellHeight = rows > 0 ? height / rows : 0;
+    updateCellSize();
 }
 
 void Widget::pollEvents() { glfwPollEvents(); }

@@ -61,6 +61,10 @@ class Widget {
     /// An Escape press hides the window and raises the close flag; every
     /// other key event does nothing. (The close button does the same.)
     void keyHandler(int key, int scancode, int action, int mods);
+    /// Divides the framebuffer into rows x cols cells and resets every
+    /// cell's view and orientation. No OpenGL work.
+    void setGrid(int rows, int cols);
+
     /// Records the new framebuffer and cell sizes only; no OpenGL work.
     void framebufferSizeHandler(int width, int height);
     void pollEvents();
@@ -82,14 +86,16 @@ class Widget {
     int cellHeight = 0;
     std::vector<glm::mat4> cellViews;
     std::vector<glm::mat4> cellOrientations;
-    gl::GLuint pixelBuffer = 0;
-    /// Size the read-back buffer was made for.
+  private:
+    /// Cell size from the framebuffer size and the grid.
+    void updateCellSize();
+
+  public:
+    /// The read-back of the frame last presented, and the size it was made
+    /// for.
+    opengl::GLBuffer pixelBuffer;
     int pixelBufferWidth = 0;
     int pixelBufferHeight = 0;
-
-  private:
-    /// Share group of the context the read-back buffer was made in.
-    std::weak_ptr<opengl::ShareGroup> pixelBufferGroup;
 };
 
 /// The GLFW window whose context is current on this thread (opaque), and
