@@ -1,7 +1,6 @@
 #include <backend/opengl/histogram_impl.hpp>
 
 #include <backend/err_common.hpp>
-#include <backend/opengl/shared_shaders.hpp>
 
 #include <string>
 
@@ -10,17 +9,11 @@ namespace opengl {
 
 namespace {
 
-// Attribute locations of the vertex shader below: the shared point, colour
-// and alpha, and the bin value in the slot plots give to marker sizes.
-using glsl::POINT_LOC;
-using glsl::COLOR_LOC;
-using glsl::ALPHA_LOC;
-constexpr GLuint FREQ_LOC = 3;
-
 // Instance i is bin i: a quad from the corners of the screen quad, moved
 // into column i and raised to the bin's value over the chart's y maximum.
 // With PER_BAR each bar also passes its colour and alpha on; without it the
-// shader reads neither buffer (all bars take the histogram's colour).
+// shader reads neither buffer (all bars take the histogram's colour). The
+// bin value comes in at the shared per-point value location.
 const char* const histogram_vs_body = R"(
 layout(location = 0) in vec2 point;
 layout(location = 3) in float freq;
@@ -48,28 +41,16 @@ void main() {
 }
 )";
 
-const std::string histogram_vs =
-    std::string("#version 330\n#define PER_BAR\n") + histogram_vs_body;
-const std::string plain_histogram_vs =
-    std::string("#version 330\n") + histogram_vs_body;
-
-// histogram_fs with its switches off.
-const char* const plain_histogram_fs = R"(#version 330
-uniform vec4 barColor;
-out vec4 outputColor;
-void main() {
-    outputColor = vec4(barColor.rgb, 1.0);
-}
-)";
-
 const char* const CTOR_TEXT =
     "plenx::opengl::histogram_impl::histogram_impl(const uint, const "
     "plenx::dtype)";
 
-bool isBinType(const GLenum glType) {
-    return glType == GL_UNSIGNED_BYTE || glType == GL_SHORT ||
-           glType == GL_UNSIGNED_SHORT || glType == GL_INT ||
-           glType == GL_UNSIGNED_INT || glType == GL_FLOAT;
+ProgramPair makeBarPrograms() {
+    return ProgramPair(
+        {std::string("#version 330\n") + histogram_vs_body,
+         glsl::single_color_fs, ""},
+        {std::string("#version 330\n#define PER_BAR\n") + histogram_vs_body,
+         glsl::histogram_fs, ""});
 }
 
 }  // namespace
@@ -78,18 +59,17 @@ histogram_impl::histogram_impl(const unsigned int numBins,
                                const plenx::dtype dataType)
     : dataType(dataType)
     , glType(dtype2gl(dataType))
-    , numBins(numBins) {
+    , numBins(numBins)
+    , barPrograms(makeBarPrograms()) {
     requireContext();
     setColor(0.8f, 0.6f, 0.0f, 1.0f);
 
-    if (!isBinType(glType)) PN_THROW_TYPE(CTOR_TEXT, 1, dataType);
+    checkElementType(PN_SITE(CTOR_TEXT), 1, dataType);
     currentProgram();  // the plain one; the per-bar one waits for its buffers
 
     const size_t bins = numBins;
     const size_t colorBytes = 3 * bins * sizeof(float);
-    if (!fitsIn32Bits(colorBytes)) {
-        PN_THROW_DIM(CTOR_TEXT, 0, "numBins * 12 <= 4294967295");
-    }
+    checkBufferSize(PN_SITE(CTOR_TEXT), 0, colorBytes);
 
     vboSize = bins * bytesPerComponent(glType);
     cboSize = colorBytes;
@@ -101,34 +81,21 @@ histogram_impl::histogram_impl(const unsigned int numBins,
 
 histogram_impl::~histogram_impl() = default;
 
-histogram_impl::Program& histogram_impl::currentProgram() {
-    const bool plain = !perVertexColors && !perVertexAlphas;
-    Program& chosen = plain ? plainProgram : perBarProgram;
-    if (!chosen.program) {
-        auto program = std::make_unique<ShaderProgram>(
-            plain ? plain_histogram_vs.c_str() : histogram_vs.c_str(),
-            plain ? plain_histogram_fs : glsl::histogram_fs.c_str());
-        chosen.yMax = program->getUniformLocation("ymax");
-        chosen.nBins = program->getUniformLocation("nbins");
-        chosen.transform = program->getUniformLocation("transform");
-        chosen.pvcOn = program->getUniformLocation("isPVCOn");
-        chosen.pvaOn = program->getUniformLocation("isPVAOn");
-        chosen.color = program->getUniformLocation("barColor");
-        chosen.program = std::move(program);
-    }
-    return chosen;
+const RenderProgram& histogram_impl::currentProgram() {
+    return barPrograms.get(perVertexColors || perVertexAlphas);
 }
 
 void histogram_impl::bindResources(const int windowId) {
     vaoMap.bind(windowId, [&] {
+        using namespace glsl;
         glBindBuffer(GL_ARRAY_BUFFER, screenQuadVBO(windowId));
         glEnableVertexAttribArray(POINT_LOC);
         glVertexAttribPointer(POINT_LOC, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
 
         glBindBuffer(GL_ARRAY_BUFFER, vbo.get());
-        glEnableVertexAttribArray(FREQ_LOC);
-        glVertexAttribPointer(FREQ_LOC, 1, glType, GL_FALSE, 0, nullptr);
-        glVertexAttribDivisor(FREQ_LOC, 1);
+        glEnableVertexAttribArray(VALUE_LOC);
+        glVertexAttribPointer(VALUE_LOC, 1, glType, GL_FALSE, 0, nullptr);
+        glVertexAttribDivisor(VALUE_LOC, 1);
 
         glBindBuffer(GL_ARRAY_BUFFER, cbo.get());
         glEnableVertexAttribArray(COLOR_LOC);
@@ -162,14 +129,14 @@ void histogram_impl::render(const int windowId, const int x, const int y,
     else
         glDepthMask(GL_FALSE);
 
-    const Program& bars = currentProgram();
-    bars.program->bind();
+    const RenderProgram& bars = currentProgram();
+    bars.program.bind();
     glUniform1f(bars.yMax, limits[3]);
-    glUniform1f(bars.nBins, static_cast<float>(numBins));
+    glUniform1f(bars.binCount, static_cast<float>(numBins));
     glUniformMatrix4fv(bars.transform, 1, GL_FALSE, glm::value_ptr(view));
-    if (&bars == &perBarProgram) {
-        glUniform1i(bars.pvcOn, perVertexColors);
-        glUniform1i(bars.pvaOn, perVertexAlphas);
+    if (bars.perVertex) {
+        glUniform1i(bars.perVertexColors, perVertexColors);
+        glUniform1i(bars.perVertexAlphas, perVertexAlphas);
     }
     glUniform4fv(bars.color, 1, color);
 
@@ -178,7 +145,7 @@ void histogram_impl::render(const int windowId, const int x, const int y,
                           static_cast<GLsizei>(numBins));
 
     glBindVertexArray(0);
-    bars.program->unbind();
+    bars.program.unbind();
 
     if (perVertexAlphas)
         endBlending();

@@ -8,6 +8,7 @@
 #include <backend/opengl/common.hpp>
 #include <backend/opengl/context.hpp>
 #include <backend/opengl/gl.hpp>
+#include <backend/opengl/renderable_kit.hpp>
 
 #include <plenx.hpp>
 
@@ -37,25 +38,11 @@ class histogram_impl : public AbstractRenderable {
     plenx::dtype dataType;
     GLenum glType;
     unsigned int numBins;
-    /// A linked program and the locations of its uniforms (-1 for those it
-    /// does not declare).
-    struct Program {
-        std::unique_ptr<ShaderProgram> program;
-        GLint yMax = -1;
-        GLint nBins = -1;
-        GLint transform = -1;
-        GLint pvcOn = -1;
-        GLint pvaOn = -1;
-        GLint color = -1;
-    };
-
     /// The program of this frame: the plain one while every bar takes the
-    /// histogram's colour, else the per-bar one, made on first use.
-    Program& currentProgram();
+    /// histogram's colour, else the per-bar one.
+    const RenderProgram& currentProgram();
 
-    // The plain program reads neither the colour nor the alpha buffer.
-    Program plainProgram;
-    Program perBarProgram;
+    ProgramPair barPrograms;
     VaoMap vaoMap;
 };
 

@@ -2,6 +2,7 @@
 
 #include <backend/err_common.hpp>
 #include <backend/opengl/colormap_impl.hpp>
+#include <backend/opengl/renderable_kit.hpp>
 
 #include <algorithm>
 #include <cstdint>
@@ -100,8 +101,7 @@ size_t image_impl::bufferBytes(const unsigned int width,
     const size_t pixels = static_cast<size_t>(width) * height;
     const size_t perPixel = bytesPerComponent(dtype2gl(type)) *
                             componentsOf(format);
-    if (perPixel != 0 && pixels > SIZE_MAX / perPixel) return SIZE_MAX;
-    return pixels * perPixel;
+    return saturatedProduct(pixels, perPixel);
 }
 
 image_impl::image_impl(const unsigned int width, const unsigned int height,
@@ -132,10 +132,7 @@ image_impl::image_impl(const unsigned int width, const unsigned int height,
     const size_t rowBytes = static_cast<size_t>(width) *
                             bytesPerComponent(glType) * numComponents;
     unpackAlignment = rowBytes % 4 == 0 ? 4 : 1;
-    if (!fitsIn32Bits(pboSize)) {
-        PN_THROW_DIM(CTOR_TEXT, 0,
-                     "width * height * bytes per pixel <= 4294967295");
-    }
+    checkBufferSize(PN_SITE(CTOR_TEXT), 0, pboSize);
 
     GLuint made = 0;
     glGenTextures(1, &made);

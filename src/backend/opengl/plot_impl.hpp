@@ -9,6 +9,7 @@
 #include <backend/opengl/common.hpp>
 #include <backend/opengl/context.hpp>
 #include <backend/opengl/gl.hpp>
+#include <backend/opengl/renderable_kit.hpp>
 
 #include <plenx.h>
 #include <plenx.hpp>
@@ -55,34 +56,12 @@ class plot_impl : public AbstractRenderable {
                                           const glm::mat4 pOrient);
 
   protected:
-    /// A linked program and the locations of the uniforms the render steps
-    /// set (-1 for those it does not declare).
-    struct Program {
-        std::unique_ptr<ShaderProgram> program;
-        GLint transform = -1;
-        GLint pvcOn = -1;
-        GLint pvaOn = -1;
-        GLint pvrOn = -1;
-        GLint color = -1;
-        GLint pointSize = -1;
-        GLint range = -1;
-    };
-
-    /// Compiles a program and looks up its uniforms.
-    static void build(Program& pTarget, const std::string& pVertexSource,
-                      const std::string& pFragmentSource);
-
     /// The line program of this frame: the plain one while every vertex
-    /// takes the plot's colour (2D only), else the per-vertex one, made on
-    /// first use.
-    Program& lineProgram();
+    /// takes the plot's colour (2D only), else the per-vertex one.
+    const RenderProgram& lineProgram();
     /// The marker program of this frame, chosen the same way; per-point
     /// sizes also need the per-vertex one.
-    Program& markerProgram();
-
-    /// Uniforms of the per-vertex line program that differ between 2D and
-    /// 3D.
-    virtual void bindDimSpecificUniforms();
+    const RenderProgram& markerProgram();
 
     /// Binds the vertex array object of the window, making it first.
     void bindResources(const int pWindowId);
@@ -96,13 +75,8 @@ class plot_impl : public AbstractRenderable {
     int plotType;    // pn_plot_type, likewise
     bool perVertexRadii = false;
 
-    // Plain programs read only the points and colour every fragment with
-    // the plot's colour; marker programs have this plot's marker shape
-    // built in.
-    Program plainLine;
-    Program perVertexLine;
-    Program plainMarker;
-    Program perVertexMarker;
+    ProgramPair linePrograms;
+    ProgramPair markerPrograms;
 
     GLBuffer mbo;
     size_t mboSize = 0;
@@ -119,9 +93,6 @@ class plot2d_impl : public plot_impl {
     /// x and y limits map onto [-1, 1]; the cell's rotation is not applied.
     glm::mat4 computeTransformMat(const glm::mat4 pView,
                                   const glm::mat4 pOrient) override;
-
-  protected:
-    void bindDimSpecificUniforms() override;
 };
 
 }  // namespace opengl

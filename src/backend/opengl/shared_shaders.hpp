@@ -1,26 +1,33 @@
 #pragma once
 
-// Shader sources shared by several renderables (plots, histograms, surfaces,
-// vector fields). Defined in plot_impl.cpp.
+// Shader sources shared by several renderables (plots, histograms, and the
+// surfaces and vector fields to come).
 //
 // Interface between the stages:
-//   - vertex attributes at fixed locations: 0 "point", 1 "color" (vec3),
-//     2 "alpha" (float), 3 "pointsize" (float);
+//   - vertex attributes at the fixed locations below, so that one vertex
+//     array object of a renderable serves every program it draws with;
 //   - the vertex shaders pass the per-vertex colour on as `vec4 pervcol`
 //     (rgb from "color", a from "alpha"); plot3_vs also passes the
 //     untransformed point as `vec4 hpoint`;
 //   - every fragment shader writes `vec4 outputColor`.
 // A vertex shader of another renderable that feeds histogram_fs or
 // marker_fs declares `out vec4 pervcol;`.
+//
+// Each program comes in two variants: the per-vertex one, which reads the
+// colour and alpha buffers and has switches for them, and the plain one,
+// which draws what the per-vertex one draws with its switches off, without
+// reading those buffers or passing a colour from stage to stage.
 
 #include <string>
 
 namespace glsl {
 
-/// Attribute locations of the stage interface above.
-constexpr unsigned POINT_LOC = 0;
-constexpr unsigned COLOR_LOC = 1;
-constexpr unsigned ALPHA_LOC = 2;
+/// Attribute locations of the stage interface.
+constexpr unsigned POINT_LOC = 0;  ///< the point, 2 or 3 components
+constexpr unsigned COLOR_LOC = 1;  ///< per-vertex colour, vec3
+constexpr unsigned ALPHA_LOC = 2;  ///< per-vertex alpha, float
+/// One more float per point: a plot's marker size, a histogram's bin value.
+constexpr unsigned VALUE_LOC = 3;
 
 /// 2D points: "point" vec2 at transform x (x, y, 0, 1); uniforms
 /// "transform", "isPVROn", "psize".
@@ -33,6 +40,9 @@ extern const std::string plot3_vs;
 /// from pervcol.rgb or barColor.rgb, alpha from pervcol.a or 1.
 extern const std::string histogram_fs;
 
+/// histogram_fs with its switches off: "barColor" rgb, opaque.
+extern const std::string single_color_fs;
+
 /// Height colouring inside the chart's box: uniforms "minmaxs" (vec2[3]),
 /// "isPVCOn", "isPVAOn". Fragments outside the box are discarded.
 extern const std::string plot3_fs;
@@ -40,5 +50,15 @@ extern const std::string plot3_fs;
 /// Point-sprite marker shapes: uniforms "isPVCOn", "isPVAOn",
 /// "marker_type" (int), "marker_color" (vec4).
 extern const std::string marker_fs;
+
+/// The plain vertex shader of points in 2 or 3 dimensions: "point" at
+/// "transform", and with `pointSize` the sprite size "psize".
+std::string plainPointVertexShader(int dimensions, bool pointSize);
+
+/// marker_fs with the shape `type` built in.
+std::string markerShader(int type);
+
+/// markerShader with its switches off: "marker_color" rgb, opaque.
+std::string plainMarkerShader(int type);
 
 }  // namespace glsl

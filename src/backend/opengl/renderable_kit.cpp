@@ -1,0 +1,78 @@
+#include <backend/opengl/renderable_kit.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+namespace plenx {
+namespace opengl {
+
+void checkElementType(const ThrowSite& site, const int index,
+                      const plenx::dtype type) {
+    // Unknown values are drawn as floats, like dtype2gl maps them.
+    if (dtype2gl(type) == GL_BYTE) {
+        throw TypeError(site.function, site.file, site.line, index, type);
+    }
+}
+
+void checkBufferSize(const ThrowSite& site, const int index,
+                     const size_t bytes) {
+    if (!fitsIn32Bits(bytes)) {
+        throw DimensionError(site.function, site.file, site.line, index,
+                             "buffer size < 4 GiB");
+    }
+}
+
+size_t saturatedProduct(const size_t a, const size_t b) {
+    if (a != 0 && b > SIZE_MAX / a) return SIZE_MAX;
+    return a * b;
+}
+
+RenderProgram::RenderProgram(const ProgramSource& source, const bool pPerVertex)
+    : program(source.vertex.c_str(), source.fragment.c_str(),
+              source.geometry.empty() ? nullptr : source.geometry.c_str()),
+      perVertex(pPerVertex) {
+    transform = program.getUniformLocation("transform");
+    perVertexColors = program.getUniformLocation("isPVCOn");
+    perVertexAlphas = program.getUniformLocation("isPVAOn");
+    perVertexSizes = program.getUniformLocation("isPVROn");
+    color = program.getUniformLocation("barColor");
+    if (color < 0) color = program.getUniformLocation("marker_color");
+    pointSize = program.getUniformLocation("psize");
+    range = program.getUniformLocation("minmaxs");
+    yMax = program.getUniformLocation("ymax");
+    binCount = program.getUniformLocation("nbins");
+}
+
+ProgramPair::ProgramPair(ProgramSource plain, ProgramSource perVertex)
+    : sources{std::move(plain), std::move(perVertex)} {}
+
+const RenderProgram& ProgramPair::get(const bool perVertex) {
+    std::unique_ptr<RenderProgram>& program = programs[perVertex ? 1 : 0];
+    if (!program) {
+        program = std::make_unique<RenderProgram>(sources[perVertex ? 1 : 0],
+                                                  perVertex);
+    }
+    return *program;
+}
+
+glm::mat4 dataMapping(const float* limits, const int axes) {
+    glm::mat4 t(1.f);
+    for (int axis = 0; axis < axes; ++axis) {
+        const float lo = limits[2 * axis];
+        const float range = limits[2 * axis + 1] - lo;
+        const float scale =
+            std::fabs(static_cast<double>(range)) < 0.001 ? 1.f : 2.f / range;
+        t[axis][axis] = scale;
+        t[3][axis] = -1.f - lo * scale;
+    }
+    return t;
+}
+
+const glm::mat4 MODEL =
+    glm::rotate(glm::rotate(glm::mat4(1.f), glm::radians(-90.f),
+                            glm::vec3(0, 1, 0)),
+                glm::radians(-90.f), glm::vec3(1, 0, 0));
+
+}  // namespace opengl
+}  // namespace plenx

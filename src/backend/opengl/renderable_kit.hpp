@@ -1,0 +1,96 @@
+#pragma once
+
+// What the renderables (plots, histograms, and the surfaces and vector
+// fields to come) are built from:
+//   - the checks of their constructors, one text each;
+//   - their programs, a plain and a per-vertex variant chosen by a flag;
+//   - the mapping of the chart's limits onto the [-1, 1] cube, and the
+//     turn that stands data z up in 3D charts.
+// The attribute locations and the shared shader sources are in
+// shared_shaders.hpp.
+
+#include <backend/err_common.hpp>
+#include <backend/opengl/common.hpp>
+#include <backend/opengl/gl.hpp>
+#include <backend/opengl/shared_shaders.hpp>
+
+#include <plenx.hpp>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace plenx {
+namespace opengl {
+
+// Checks ---------------------------------------------------------------------
+
+/// Refuses the element type char, which renderable buffers do not hold,
+/// with TypeError, code 1002, for argument `index` of `site`.
+void checkElementType(const ThrowSite& site, int index, plenx::dtype type);
+
+/// Refuses a buffer of 4 GiB or more, which the 32-bit size getters could
+/// not report, with DimensionError, code 1001, "buffer size < 4 GiB".
+void checkBufferSize(const ThrowSite& site, int index, size_t bytes);
+
+/// a * b, saturated at SIZE_MAX (such sizes are refused anyway).
+size_t saturatedProduct(size_t a, size_t b);
+
+// Programs -------------------------------------------------------------------
+
+/// The sources of one program; an empty geometry source means none.
+struct ProgramSource {
+    std::string vertex;
+    std::string fragment;
+    std::string geometry;
+};
+
+/// A linked program and the locations of the uniforms that renderables
+/// set; -1 for the ones it does not declare.
+struct RenderProgram {
+    RenderProgram(const ProgramSource& source, bool perVertex);
+
+    ShaderProgram program;
+    /// Whether this is the variant that reads per-vertex colours and
+    /// alphas and has switches for them.
+    const bool perVertex;
+
+    GLint transform = -1;        ///< "transform"
+    GLint perVertexColors = -1;  ///< "isPVCOn"
+    GLint perVertexAlphas = -1;  ///< "isPVAOn"
+    GLint perVertexSizes = -1;   ///< "isPVROn"
+    GLint color = -1;            ///< "barColor" or "marker_color"
+    GLint pointSize = -1;        ///< "psize"
+    GLint range = -1;            ///< "minmaxs"
+    GLint yMax = -1;             ///< "ymax"
+    GLint binCount = -1;         ///< "nbins"
+};
+
+/// The two variants of one of a renderable's programs, each compiled on
+/// its first use. The per-vertex one is asked for once the renderable draws
+/// per-vertex data; until then the plain one is cheaper to draw with.
+class ProgramPair {
+  public:
+    ProgramPair(ProgramSource plain, ProgramSource perVertex);
+
+    /// The per-vertex variant when `perVertex`, else the plain one.
+    const RenderProgram& get(bool perVertex);
+
+  private:
+    ProgramSource sources[2];
+    std::unique_ptr<RenderProgram> programs[2];
+};
+
+// Mapping --------------------------------------------------------------------
+
+/// The matrix that maps each of the first `axes` axes from [min, max] of the
+/// six limits (x min, x max, y min, ...) onto [-1, 1]; a range narrower
+/// than 0.001 is only offset. Further axes are left as they are.
+glm::mat4 dataMapping(const float* limits, int axes);
+
+/// The turn of 3D charts: data (x, y, z) becomes (y, z, x), so that the
+/// data's z is the chart's vertical.
+extern const glm::mat4 MODEL;
+
+}  // namespace opengl
+}  // namespace plenx
