@@ -49,25 +49,6 @@ namespace {
 const float BLACK[] = {0.f, 0.f, 0.f, 1.f};
 const float GRAY[] = {0.85f, 0.85f, 0.85f, 1.f};
 
-// A 2D chart paints in order (grid, renderables, border, ticks, text), all
-// at depth 0: with the depth test on, everything drawn after the grid
-// would be hidden wherever a grid line lies. The test is off while the
-// chart draws and back as it was afterwards.
-class DepthTestOff {
-  public:
-    DepthTestOff() : wasOn(glIsEnabled(GL_DEPTH_TEST) == GL_TRUE) {
-        if (wasOn) glDisable(GL_DEPTH_TEST);
-    }
-    ~DepthTestOff() {
-        if (wasOn) glEnable(GL_DEPTH_TEST);
-    }
-    DepthTestOff(const DepthTestOff&) = delete;
-    DepthTestOff& operator=(const DepthTestOff&) = delete;
-
-  private:
-    bool wasOn;
-};
-
 }  // namespace
 
 std::shared_ptr<font_impl> getChartFont() {
@@ -157,6 +138,43 @@ void AbstractChart::addRenderable(
     renderables.push_back(pRenderable);
 }
 
+void AbstractChart::drawDecorationLines(const int pWindowId,
+                                        const DrawRange& pRange,
+                                        const GLenum pMode,
+                                        const float pColor[4],
+                                        const glm::mat4& pTransform) {
+    bindResources(pWindowId);
+    borderProgram.bind();
+    glUniformMatrix4fv(borderTransformLoc, 1, GL_FALSE,
+                       glm::value_ptr(pTransform));
+    glUniform4fv(borderColorLoc, 1, pColor);
+    glDrawArrays(pMode, pRange.first, pRange.count);
+    borderProgram.unbind();
+}
+
+void AbstractChart::drawTicks(const DrawRange& pRange, const bool pIsYAxis,
+                              const glm::mat4& pTransform) {
+    glPointSize(static_cast<GLfloat>(tickSize));
+    tickProgram.bind();
+    glUniform4fv(tickColorLoc, 1, BLACK);
+    glUniformMatrix4fv(tickTransformLoc, 1, GL_FALSE,
+                       glm::value_ptr(pTransform));
+    glUniform1i(isYAxisLoc, pIsYAxis ? 1 : 0);
+    glDrawArrays(GL_POINTS, pRange.first, pRange.count);
+    tickProgram.unbind();
+    glPointSize(1.f);
+}
+
+void AbstractChart::drawRenderables(const int pWindowId, const int pX,
+                                    const int pY, const int pVPW,
+                                    const int pVPH, const glm::mat4& pView,
+                                    const glm::mat4& pOrient) {
+    for (const auto& renderable : renderables) {
+        renderable->setLimits(xMin, xMax, yMin, yMax, zMin, zMax);
+        renderable->render(pWindowId, pX, pY, pVPW, pVPH, pView, pOrient);
+    }
+}
+
 size_t AbstractChart::makeAxisLabels(std::vector<std::string>& pLabels,
                                      const float pLo, const float pHi) const {
     const int half = (tickCount - 1) / 2;
@@ -226,11 +244,16 @@ void chart2d_impl::pushTicktextCoords(const float pX, const float pY,
 
 void chart2d_impl::generateChartData() {
     CheckGL("Begin chart2d_impl::generateChartData");
-    static const float border[8] = {-1, -1, 1, -1, 1, 1, -1, 1};
     const int half = (tickCount - 1) / 2;
     const float step = 2.f / static_cast<float>(tickCount - 1);
 
-    std::vector<float> decorData(border, border + 8);
+    std::vector<float> decorData;
+    // Vertices so far, where the next part starts.
+    auto here = [&] { return static_cast<GLint>(decorData.size() / 2); };
+    auto finish = [&](DrawRange& range, const GLint first) {
+        range.first = first;
+        range.count = static_cast<GLsizei>(here() - first);
+    };
     auto pushTick = [&](const float x, const float y) {
         decorData.push_back(x);
         decorData.push_back(y);
@@ -241,20 +264,29 @@ void chart2d_impl::generateChartData() {
         decorData.insert(decorData.end(), {x0, y0, x1, y1});
     };
 
+    GLint first = here();
+    decorData.insert(decorData.end(), {-1, -1, 1, -1, 1, 1, -1, 1});
+    finish(decoration.border, first);
+
     // Y ticks along the left edge, then X ticks along the bottom edge: the
     // centre tick first, then the pairs outward.
+    first = here();
     pushTick(-1.f, 0.f);
     for (int j = 1; j <= half; ++j) {
         pushTick(-1.f, -static_cast<float>(j) * step);
         pushTick(-1.f, static_cast<float>(j) * step);
     }
+    finish(decoration.ticks[1], first);
+    first = here();
     pushTick(0.f, -1.f);
     for (int j = 1; j <= half; ++j) {
         pushTick(-static_cast<float>(j) * step, -1.f);
         pushTick(static_cast<float>(j) * step, -1.f);
     }
+    finish(decoration.ticks[0], first);
 
     // Grid lines through every tick.
+    first = here();
     pushLine(-1.f, 0.f, 1.f, 0.f);
     pushLine(0.f, -1.f, 0.f, 1.f);
     for (int j = 1; j <= half; ++j) {
@@ -264,6 +296,7 @@ void chart2d_impl::generateChartData() {
         pushLine(-d, -1.f, -d, 1.f);
         pushLine(d, -1.f, d, 1.f);
     }
+    finish(decoration.grid, first);
 
     decorVBO.reset();
     decorVBO = createBuffer(GL_ARRAY_BUFFER, decorData.size() * sizeof(float),
@@ -314,100 +347,118 @@ glm::mat4 chart2d_impl::plotAreaTransform(const int pVPW,
     return t;
 }
 
-void chart2d_impl::render(const int pWindowId, const int pX, const int pY,
-                          const int pVPW, const int pVPH,
-                          const glm::mat4& pView, const glm::mat4& pOrient) {
-    CheckGL("Begin chart2d_impl::renderChart");
-    requireContext();
-    const int n = tickCount;
+PlotArea chart2d_impl::plotArea(const int pX, const int pY, const int pVPW,
+                                 const int pVPH) const {
     const int half = tickSize / 2;
     const int lgap = effectiveLeftMargin + half;
     const int bgap = bottomMargin + half;
-    const float gW =
-        static_cast<float>(pVPW) - static_cast<float>(lgap + rightMargin);
-    const float gH =
-        static_cast<float>(pVPH) - static_cast<float>(bgap + topMargin);
-    const float sy = gH / static_cast<float>(pVPH);
-    const glm::mat4 trans = plotAreaTransform(pVPW, pVPH);
+    PlotArea area;
+    area.transform = plotAreaTransform(pVPW, pVPH);
+    area.x = pX + effectiveLeftMargin;
+    area.y = pY + bgap;
+    area.width = static_cast<int>(static_cast<float>(pVPW) -
+                                  static_cast<float>(lgap + rightMargin));
+    area.height = static_cast<int>(static_cast<float>(pVPH) -
+                                   static_cast<float>(bgap + topMargin));
+    return area;
+}
+
+void chart2d_impl::render(const int pWindowId, const int pX, const int pY,
+                          const int pVPW, const int pVPH,
+                          const glm::mat4& pView, const glm::mat4& pOrient) {
+    CheckGL("Begin chart2d_impl::render");
+    requireContext();
+    const PlotArea area = plotArea(pX, pY, pVPW, pVPH);
     const std::shared_ptr<font_impl> font = getChartFont();
-    const DepthTestOff paintInOrder;
+    // A 2D chart paints in order, all at depth 0: with the depth test on,
+    // everything drawn after the grid would be hidden wherever a grid line
+    // lies.
+    const CapabilityScope paintInOrder(GL_DEPTH_TEST, false);
 
-    // Grid under everything.
-    bindResources(pWindowId);
-    borderProgram.bind();
-    glUniformMatrix4fv(borderTransformLoc, 1, GL_FALSE, glm::value_ptr(trans));
-    glUniform4fv(borderColorLoc, 1, GRAY);
-    glDrawArrays(GL_LINES, 4 + 2 * n, 4 * n);
-    borderProgram.unbind();
-    glBindVertexArray(0);
+    drawGrid(pWindowId, area);
+    drawClippedRenderables(pWindowId, area, pX, pY, pVPW, pVPH, pView,
+                           pOrient);
+    drawBorderAndTicks(pWindowId, area);
+    drawLabelsAndTitles(pWindowId, area, *font);
+    drawLegend(pWindowId, area, pVPH, *font);
+    CheckGL("End chart2d_impl::render");
+}
 
-    // Renderables, mapped into and clipped to the plot area.
+void chart2d_impl::drawGrid(const int pWindowId, const PlotArea& pArea) {
+    drawDecorationLines(pWindowId, decoration.grid, GL_LINES, GRAY,
+                        pArea.transform);
+    unbindResources();
+}
+
+void chart2d_impl::drawClippedRenderables(const int pWindowId,
+                                          const PlotArea& pArea, const int pX,
+                                          const int pY, const int pVPW,
+                                          const int pVPH,
+                                          const glm::mat4& pView,
+                                          const glm::mat4& pOrient) {
     glEnable(GL_SCISSOR_TEST);
-    glScissor(pX + effectiveLeftMargin, pY + bottomMargin + half,
-              static_cast<GLsizei>(gW), static_cast<GLsizei>(gH));
-    const glm::mat4 viewTrans = pView * trans;
-    for (const auto& renderable : renderables) {
-        renderable->setLimits(xMin, xMax, yMin, yMax, zMin, zMax);
-        renderable->render(pWindowId, pX, pY, pVPW, pVPH, viewTrans, pOrient);
-    }
+    glScissor(pArea.x, pArea.y, pArea.width, pArea.height);
+    drawRenderables(pWindowId, pX, pY, pVPW, pVPH, pView * pArea.transform,
+                    pOrient);
     glDisable(GL_SCISSOR_TEST);
+}
 
-    // Border and ticks over the renderables.
-    bindResources(pWindowId);
-    borderProgram.bind();
-    glUniformMatrix4fv(borderTransformLoc, 1, GL_FALSE, glm::value_ptr(trans));
-    glUniform4fv(borderColorLoc, 1, BLACK);
-    glDrawArrays(GL_LINE_LOOP, 0, 4);
-    borderProgram.unbind();
+void chart2d_impl::drawBorderAndTicks(const int pWindowId,
+                                      const PlotArea& pArea) {
+    drawDecorationLines(pWindowId, decoration.border, GL_LINE_LOOP, BLACK,
+                        pArea.transform);
+    drawTicks(decoration.ticks[1], true, pArea.transform);
+    drawTicks(decoration.ticks[0], false, pArea.transform);
+    unbindResources();
+}
 
-    glPointSize(static_cast<GLfloat>(tickSize));
-    tickProgram.bind();
-    glUniform4fv(tickColorLoc, 1, BLACK);
-    glUniformMatrix4fv(tickTransformLoc, 1, GL_FALSE, glm::value_ptr(trans));
-    glUniform1i(isYAxisLoc, 1);
-    glDrawArrays(GL_POINTS, 4, n);
-    glUniform1i(isYAxisLoc, 0);
-    glDrawArrays(GL_POINTS, 4 + n, n);
-    tickProgram.unbind();
-    glPointSize(1.f);
-    glBindVertexArray(0);
-
+void chart2d_impl::drawLabelsAndTitles(const int pWindowId,
+                                       const PlotArea& pArea,
+                                       font_impl& pFont) {
     // Tick labels, then the titles: Y reading upward at the left, X under
     // the tick labels. All black, so all in one draw.
-    const int areaW = static_cast<int>(gW);
-    const int areaH = static_cast<int>(gH);
-    queueTickLabels(*font, areaW, areaH, yLabels, trans, 0, false);
-    queueTickLabels(*font, areaW, areaH, xLabels, trans, n, false);
-    font->setOthro2D(areaW, areaH);
+    const glm::mat4& trans = pArea.transform;
+    const float gW = static_cast<float>(pArea.width);
+    const float gH = static_cast<float>(pArea.height);
+    queueTickLabels(pFont, pArea.width, pArea.height, yLabels, trans, 0,
+                    false);
+    queueTickLabels(pFont, pArea.width, pArea.height, xLabels, trans,
+                    tickCount, false);
+    pFont.setOthro2D(pArea.width, pArea.height);
     if (!yTitle.empty()) {
         const float pos[2] = {16.f, (trans[3][1] + 1.f) * gH * 0.5f};
-        font->queue(pos, yTitle.c_str(), 16, true);
+        pFont.queue(pos, yTitle.c_str(), 16, true);
     }
     if (!xTitle.empty()) {
         const glm::vec4 t = trans * glm::vec4(0.f, -1.f, 0.f, 1.f);
         const float pos[2] = {
             (t.x + 1.f) * gW * 0.5f,
-            (t.y + 1.f) * gH * 0.5f - sy * 4.f * static_cast<float>(tickSize)};
-        font->queue(pos, xTitle.c_str(), 16, false);
+            (t.y + 1.f) * gH * 0.5f -
+                trans[1][1] * 4.f * static_cast<float>(tickSize)};
+        pFont.queue(pos, xTitle.c_str(), 16, false);
     }
-    font->renderQueued(pWindowId, BLACK);
+    pFont.renderQueued(pWindowId, BLACK);
+}
 
-    // Legend: one line per renderable, in its colour, from the anchor down;
-    // a renderable without a legend keeps its line empty.
-    float lx = legendX;
+void chart2d_impl::drawLegend(const int pWindowId, const PlotArea& pArea,
+                              const int pVPH, font_impl& pFont) {
+    // One line per renderable, in its colour, from the anchor down; a
+    // renderable without a legend keeps its line empty.
+    const float gW = static_cast<float>(pArea.width);
+    const float gH = static_cast<float>(pArea.height);
     float ly = legendY;
     const float lstep = 16.f / static_cast<float>(pVPH);
     for (const auto& renderable : renderables) {
         const std::string& legend = renderable->getLegend();
         if (!legend.empty()) {
-            const glm::vec4 p = trans * glm::vec4(lx, ly, 0.f, 1.f);
+            const glm::vec4 p =
+                pArea.transform * glm::vec4(legendX, ly, 0.f, 1.f);
             const float pos[2] = {p.x * gW, p.y * gH};
-            font->render(pWindowId, pos, renderable->getColor(),
+            pFont.render(pWindowId, pos, renderable->getColor(),
                          legend.c_str(), 16, false);
         }
         ly -= lstep;
     }
-    CheckGL("End chart2d_impl::renderChart");
 }
 
 }  // namespace opengl

@@ -19,6 +19,31 @@ namespace opengl {
 
 class font_impl;
 
+/// A run of vertices of a buffer, as one draw call takes it.
+struct DrawRange {
+    GLint first = 0;
+    GLsizei count = 0;
+};
+
+/// Where each part of a chart's decoration buffer lies: recorded where the
+/// buffer is built, read where it is drawn.
+struct Decoration {
+    DrawRange border;    ///< the frame around the plot area
+    DrawRange ticks[3];  ///< tick marks of the x, y and z axes
+    DrawRange grid;      ///< grid lines through the ticks
+};
+
+/// The part of a 2D chart's viewport given to its renderables: the transform
+/// that maps the chart's [-1, 1] square onto it, and the box they are
+/// clipped to, in window pixels.
+struct PlotArea {
+    glm::mat4 transform;
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
 /// The chart font of the share group whose context is current on this
 /// thread: made and loaded with the system font "Vera" on first use. A load
 /// that throws leaves no font behind, so the next call tries again.
@@ -76,6 +101,21 @@ class AbstractChart : public AbstractRenderable {
     /// Binds the chart's vertex array object of the window, making it first.
     virtual void bindResources(const int pWindowId) = 0;
     virtual void unbindResources() const = 0;
+
+    /// Draws a range of the decoration buffer as lines (GL_LINES or
+    /// GL_LINE_LOOP) of one colour. The vertex array stays bound.
+    void drawDecorationLines(const int pWindowId, const DrawRange& pRange,
+                             const GLenum pMode, const float pColor[4],
+                             const glm::mat4& pTransform);
+    /// Draws a range of tick marks, bars across the Y axis (`pIsYAxis`) or
+    /// along the others, with the decoration's vertex array bound.
+    void drawTicks(const DrawRange& pRange, const bool pIsYAxis,
+                   const glm::mat4& pTransform);
+    /// Writes the chart's limits into every renderable and draws each, in
+    /// the order they were added.
+    void drawRenderables(const int pWindowId, const int pX, const int pY,
+                         const int pVPW, const int pVPH, const glm::mat4& pView,
+                         const glm::mat4& pOrient);
     /// Records the anchor of one tick label.
     virtual void pushTicktextCoords(const float pX, const float pY,
                                     const float pZ) = 0;
@@ -117,6 +157,7 @@ class AbstractChart : public AbstractRenderable {
     std::string yTitle = "Y-Axis";
     std::string zTitle = "Z-Axis";
     GLBuffer decorVBO;
+    Decoration decoration;
     ShaderProgram borderProgram;
     ShaderProgram tickProgram;
     GLint pointAttribLoc = -1;
@@ -148,7 +189,23 @@ class chart2d_impl : public AbstractChart {
     /// The plot-area transform for a viewport of vpW by vpH pixels.
     glm::mat4 plotAreaTransform(const int pVPW, const int pVPH) const;
 
+    /// The plot area of the viewport at (x, y) of vpW by vpH pixels.
+    PlotArea plotArea(const int pX, const int pY, const int pVPW,
+                      const int pVPH) const;
+
   protected:
+    // The steps of render(), in the order they run.
+    void drawGrid(const int pWindowId, const PlotArea& pArea);
+    void drawClippedRenderables(const int pWindowId, const PlotArea& pArea,
+                                const int pX, const int pY, const int pVPW,
+                                const int pVPH, const glm::mat4& pView,
+                                const glm::mat4& pOrient);
+    void drawBorderAndTicks(const int pWindowId, const PlotArea& pArea);
+    void drawLabelsAndTitles(const int pWindowId, const PlotArea& pArea,
+                             font_impl& pFont);
+    void drawLegend(const int pWindowId, const PlotArea& pArea,
+                    const int pVPH, font_impl& pFont);
+
     void bindResources(const int pWindowId) override;
     void unbindResources() const override;
     void pushTicktextCoords(const float pX, const float pY,

@@ -77,6 +77,35 @@ class ShaderProgram {
     GLProgram program;
 };
 
+/// Turns an OpenGL capability on or off for a scope and puts back what it
+/// found, also when the scope is left by an exception.
+class CapabilityScope {
+  public:
+    CapabilityScope(GLenum capability, bool on)
+        : capability(capability),
+          wasOn(glIsEnabled(capability) == GL_TRUE),
+          isOn(on) {
+        if (isOn != wasOn) set(isOn);
+    }
+    ~CapabilityScope() {
+        if (isOn != wasOn) set(wasOn);
+    }
+    CapabilityScope(const CapabilityScope&) = delete;
+    CapabilityScope& operator=(const CapabilityScope&) = delete;
+
+  private:
+    void set(bool on) const {
+        if (on)
+            glEnable(capability);
+        else
+            glDisable(capability);
+    }
+
+    GLenum capability;
+    bool wasOn;
+    bool isOn;
+};
+
 /// Point on the unit trackball hemisphere under (x, y) of a window of the
 /// given size; points outside the ball are pulled onto its rim.
 glm::vec3 trackballPoint(const float pX, const float pY, const float width,

@@ -44,28 +44,6 @@ void FreeImageErrorHandler(FREE_IMAGE_FORMAT format, const char* message) {
 
 }  // namespace
 
-namespace {
-
-// Turns the window's depth test off around a renderable that does not use
-// it, and back on afterwards (also when the render throws).
-class DepthTestScope {
-  public:
-    explicit DepthTestScope(const AbstractRenderable& renderable)
-        : off(!renderable.usesDepthTest()) {
-        if (off) glDisable(GL_DEPTH_TEST);
-    }
-    ~DepthTestScope() {
-        if (off) glEnable(GL_DEPTH_TEST);
-    }
-    DepthTestScope(const DepthTestScope&) = delete;
-    DepthTestScope& operator=(const DepthTestScope&) = delete;
-
-  private:
-    bool off;
-};
-
-}  // namespace
-
 // The context a window found current when it started to work, to be made
 // current again when it is done.
 struct window_impl::Previous {
@@ -245,7 +223,9 @@ void window_impl::draw(const std::shared_ptr<AbstractRenderable>& renderable) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     renderable->setColorMapUBOParams(colorMapBuffer, colorMapLength);
-    const DepthTestScope depth(*renderable);
+    // A renderable that neither writes nor tests depth (an image) is drawn
+    // with the test off: over a freshly cleared buffer it would always pass.
+    const CapabilityScope depth(GL_DEPTH_TEST, renderable->usesDepthTest());
     renderable->render(windowId, 0, 0, widget->frameWidth, widget->frameHeight,
                        widget->cellViews[0], widget->cellOrientations[0]);
 
@@ -290,7 +270,8 @@ void window_impl::draw(int row, int col,
     glEnable(GL_SCISSOR_TEST);
     try {
         renderable->setColorMapUBOParams(colorMapBuffer, colorMapLength);
-        const DepthTestScope depth(*renderable);
+        const CapabilityScope depth(GL_DEPTH_TEST,
+                                    renderable->usesDepthTest());
         renderable->render(windowId, areaX, areaY, areaW, areaH,
                            widget->cellViews[cell],
                            widget->cellOrientations[cell]);
