@@ -9,35 +9,35 @@
 
 namespace glsl {
 
-const std::string chart_vs =
-    "#version 330\n"
-    "uniform mat4 transform;\n"
-    "in vec3 point;\n"
-    "void main(void) {\n"
-    "    gl_Position = transform * vec4(point, 1);\n"
-    "}\n";
+const char* const chart_vs = R"(#version 330
+uniform mat4 transform;
+in vec3 point;
+void main(void) {
+    gl_Position = transform * vec4(point, 1);
+}
+)";
 
-const std::string chart_fs =
-    "#version 330\n"
-    "uniform vec4 color;\n"
-    "out vec4 outputColor;\n"
-    "void main(void) {\n"
-    "    outputColor = color;\n"
-    "}\n";
+const char* const chart_fs = R"(#version 330
+uniform vec4 color;
+out vec4 outputColor;
+void main(void) {
+    outputColor = color;
+}
+)";
 
 // A tick is a bar 0.24 of the sprite thick across the whole sprite:
 // horizontal on the Y axis, vertical on the others.
-const std::string tick_fs =
-    "#version 330\n"
-    "uniform bool isYAxis;\n"
-    "uniform vec4 tick_color;\n"
-    "out vec4 outputColor;\n"
-    "void main(void) {\n"
-    "    bool yOff = isYAxis && abs(gl_PointCoord.y - 0.5) > 0.12;\n"
-    "    bool xOff = !isYAxis && abs(gl_PointCoord.x - 0.5) > 0.12;\n"
-    "    if (yOff || xOff) discard;\n"
-    "    outputColor = tick_color;\n"
-    "}\n";
+const char* const tick_fs = R"(#version 330
+uniform bool isYAxis;
+uniform vec4 tick_color;
+out vec4 outputColor;
+void main(void) {
+    bool yOff = isYAxis && abs(gl_PointCoord.y - 0.5) > 0.12;
+    bool xOff = !isYAxis && abs(gl_PointCoord.x - 0.5) > 0.12;
+    if (yOff || xOff) discard;
+    outputColor = tick_color;
+}
+)";
 
 }  // namespace glsl
 
@@ -46,8 +46,8 @@ namespace opengl {
 
 namespace {
 
-const float BLACK[] = {0.f, 0.f, 0.f, 1.f};
-const float GRAY[] = {0.85f, 0.85f, 0.85f, 1.f};
+constexpr float BLACK[] = {0.f, 0.f, 0.f, 1.f};
+constexpr float GRAY[] = {0.85f, 0.85f, 0.85f, 1.f};
 
 }  // namespace
 
@@ -71,15 +71,15 @@ std::shared_ptr<font_impl> getChartFont() {
     return group->chartFont;
 }
 
-AbstractChart::AbstractChart(const int pLeftMargin, const int pRightMargin,
-                             const int pTopMargin, const int pBottomMargin)
-    : leftMargin(pLeftMargin),
-      effectiveLeftMargin(pLeftMargin),
-      rightMargin(pRightMargin),
-      topMargin(pTopMargin),
-      bottomMargin(pBottomMargin),
-      borderProgram(glsl::chart_vs.c_str(), glsl::chart_fs.c_str()),
-      tickProgram(glsl::chart_vs.c_str(), glsl::tick_fs.c_str()) {
+AbstractChart::AbstractChart(const int leftMargin, const int rightMargin,
+                             const int topMargin, const int bottomMargin)
+    : leftMargin(leftMargin),
+      effectiveLeftMargin(leftMargin),
+      rightMargin(rightMargin),
+      topMargin(topMargin),
+      bottomMargin(bottomMargin),
+      borderProgram(glsl::chart_vs, glsl::chart_fs),
+      tickProgram(glsl::chart_vs, glsl::tick_fs) {
     CheckGL("Begin AbstractChart::AbstractChart");
     getChartFont();
 
@@ -99,122 +99,122 @@ AbstractChart::~AbstractChart() {
     CheckGL("End AbstractChart::~AbstractChart");
 }
 
-void AbstractChart::setAxesLimits(const float pXmin, const float pXmax,
-                                  const float pYmin, const float pYmax,
-                                  const float pZmin, const float pZmax) {
-    xMin = pXmin;
-    xMax = pXmax;
-    yMin = pYmin;
-    yMax = pYmax;
-    zMin = pZmin;
-    zMax = pZmax;
+void AbstractChart::setAxesLimits(const float xmin, const float xmax,
+                                  const float ymin, const float ymax,
+                                  const float zmin, const float zmax) {
+    xMin = xmin;
+    xMax = xmax;
+    yMin = ymin;
+    yMax = ymax;
+    zMin = zmin;
+    zMax = zmax;
     generateTickLabels();
 }
 
-void AbstractChart::getAxesLimits(float* pXmin, float* pXmax, float* pYmin,
-                                  float* pYmax, float* pZmin,
-                                  float* pZmax) const {
-    float* const outs[6] = {pXmin, pXmax, pYmin, pYmax, pZmin, pZmax};
+void AbstractChart::getAxesLimits(float* xmin, float* xmax, float* ymin,
+                                  float* ymax, float* zmin,
+                                  float* zmax) const {
+    float* const outs[6] = {xmin, xmax, ymin, ymax, zmin, zmax};
     const float values[6] = {xMin, xMax, yMin, yMax, zMin, zMax};
     for (int i = 0; i < 6; ++i) {
         if (outs[i]) *outs[i] = values[i];
     }
 }
 
-void AbstractChart::setAxesTitles(const char* pXTitle, const char* pYTitle,
-                                  const char* pZTitle) {
-    if (pXTitle) xTitle = pXTitle;
-    if (pYTitle) yTitle = pYTitle;
-    if (pZTitle) zTitle = pZTitle;
+void AbstractChart::setAxesTitles(const char* xText, const char* yText,
+                                  const char* zText) {
+    if (xText) xTitle = xText;
+    if (yText) yTitle = yText;
+    if (zText) zTitle = zText;
 }
 
-void AbstractChart::setLegendPosition(const float pX, const float pY) {
-    legendX = pX;
-    legendY = pY;
+void AbstractChart::setLegendPosition(const float x, const float y) {
+    legendX = x;
+    legendY = y;
 }
 
 void AbstractChart::addRenderable(
-    const std::shared_ptr<AbstractRenderable>& pRenderable) {
-    renderables.push_back(pRenderable);
+    const std::shared_ptr<AbstractRenderable>& renderable) {
+    renderables.push_back(renderable);
 }
 
-void AbstractChart::drawDecorationLines(const int pWindowId,
-                                        const DrawRange& pRange,
-                                        const GLenum pMode,
-                                        const float pColor[4],
-                                        const glm::mat4& pTransform) {
-    bindResources(pWindowId);
+void AbstractChart::drawDecorationLines(const int windowId,
+                                        const DrawRange& range,
+                                        const GLenum mode,
+                                        const float color[4],
+                                        const glm::mat4& transform) {
+    bindResources(windowId);
     borderProgram.bind();
     glUniformMatrix4fv(borderTransformLoc, 1, GL_FALSE,
-                       glm::value_ptr(pTransform));
-    glUniform4fv(borderColorLoc, 1, pColor);
-    glDrawArrays(pMode, pRange.first, pRange.count);
+                       glm::value_ptr(transform));
+    glUniform4fv(borderColorLoc, 1, color);
+    glDrawArrays(mode, range.first, range.count);
     borderProgram.unbind();
 }
 
-void AbstractChart::drawTicks(const DrawRange& pRange, const bool pIsYAxis,
-                              const glm::mat4& pTransform) {
+void AbstractChart::drawTicks(const DrawRange& range, const bool isYAxis,
+                              const glm::mat4& transform) {
     glPointSize(static_cast<GLfloat>(tickSize));
     tickProgram.bind();
     glUniform4fv(tickColorLoc, 1, BLACK);
     glUniformMatrix4fv(tickTransformLoc, 1, GL_FALSE,
-                       glm::value_ptr(pTransform));
-    glUniform1i(isYAxisLoc, pIsYAxis ? 1 : 0);
-    glDrawArrays(GL_POINTS, pRange.first, pRange.count);
+                       glm::value_ptr(transform));
+    glUniform1i(isYAxisLoc, isYAxis ? 1 : 0);
+    glDrawArrays(GL_POINTS, range.first, range.count);
     tickProgram.unbind();
     glPointSize(1.f);
 }
 
-void AbstractChart::drawRenderables(const int pWindowId, const int pX,
-                                    const int pY, const int pVPW,
-                                    const int pVPH, const glm::mat4& pView,
-                                    const glm::mat4& pOrient) {
+void AbstractChart::drawRenderables(const int windowId, const int x,
+                                    const int y, const int vPW,
+                                    const int vPH, const glm::mat4& view,
+                                    const glm::mat4& orient) {
     for (const auto& renderable : renderables) {
         renderable->setLimits(xMin, xMax, yMin, yMax, zMin, zMax);
-        renderable->render(pWindowId, pX, pY, pVPW, pVPH, pView, pOrient);
+        renderable->render(windowId, x, y, vPW, vPH, view, orient);
     }
 }
 
-size_t AbstractChart::makeAxisLabels(std::vector<std::string>& pLabels,
-                                     const float pLo, const float pHi) const {
+size_t AbstractChart::makeAxisLabels(std::vector<std::string>& labels,
+                                     const float lo, const float hi) const {
     const int half = (tickCount - 1) / 2;
-    const float mid = (pLo + pHi) * 0.5f;
-    const float step = (pHi - pLo) / static_cast<float>(tickCount - 1);
+    const float mid = (lo + hi) * 0.5f;
+    const float step = (hi - lo) / static_cast<float>(tickCount - 1);
     size_t longest = 0;
-    pLabels.push_back(toString(mid, 2));
+    labels.push_back(toString(mid, 2));
     for (int j = 1; j <= half; ++j) {
-        pLabels.push_back(toString(mid - static_cast<float>(j) * step, 2));
-        pLabels.push_back(toString(mid + static_cast<float>(j) * step, 2));
-        const size_t n = pLabels.size();
-        longest = std::max({longest, pLabels[n - 2].size(),
-                            pLabels[n - 1].size()});
+        labels.push_back(toString(mid - static_cast<float>(j) * step, 2));
+        labels.push_back(toString(mid + static_cast<float>(j) * step, 2));
+        const size_t n = labels.size();
+        longest = std::max({longest, labels[n - 2].size(),
+                            labels[n - 1].size()});
     }
     return longest;
 }
 
-void AbstractChart::queueTickLabels(font_impl& pFont, const int pW,
-                                    const int pH,
-                                    const std::vector<std::string>& pLabels,
-                                    const glm::mat4& pTransform,
-                                    const int pOffset,
-                                    const bool pUseZ) const {
-    pFont.setOthro2D(pW, pH);
-    const float w = static_cast<float>(pW);
-    const float h = static_cast<float>(pH);
-    for (size_t i = 0; i < pLabels.size(); ++i) {
-        const size_t k = static_cast<size_t>(pOffset) + i;
+void AbstractChart::queueTickLabels(font_impl& font, const int areaW,
+                                    const int areaH,
+                                    const std::vector<std::string>& labels,
+                                    const glm::mat4& transform,
+                                    const int offset,
+                                    const bool useZ) const {
+    font.setOthro2D(areaW, areaH);
+    const float w = static_cast<float>(areaW);
+    const float h = static_cast<float>(areaH);
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const size_t k = static_cast<size_t>(offset) + i;
         const glm::vec4 p(tickTextX[k], tickTextY[k],
-                          pUseZ ? tickTextZ[k] : 0.f, 1.f);
-        const glm::vec4 c = pTransform * p;
+                          useZ ? tickTextZ[k] : 0.f, 1.f);
+        const glm::vec4 c = transform * p;
         float x = (c.x / c.w + 1.f) * w * 0.5f;
         float y = (c.y / c.w + 1.f) * h * 0.5f;
         // Estimated width: 8 pixels a character at size 16.
         const float width =
-            static_cast<float>(pLabels[i].length()) * 0.5f * 16.f;
-        if (pOffset < tickCount) {
+            static_cast<float>(labels[i].length()) * 0.5f * 16.f;
+        if (offset < tickCount) {
             x -= static_cast<float>(tickSize) + width;
             y = static_cast<float>(static_cast<double>(y) - 5.76);
-        } else if (pOffset < 2 * tickCount) {
+        } else if (offset < 2 * tickCount) {
             x -= width * 0.5f;
             y = static_cast<float>(static_cast<double>(y) - 21.12);
         } else {
@@ -222,7 +222,7 @@ void AbstractChart::queueTickLabels(font_impl& pFont, const int pW,
             y -= 16.f;
         }
         const float pos[2] = {x, y};
-        pFont.queue(pos, pLabels[i].c_str(), 16, false);
+        font.queue(pos, labels[i].c_str(), 16, false);
     }
 }
 
@@ -235,11 +235,11 @@ chart2d_impl::chart2d_impl() : AbstractChart(64, 8, 8, 44) {
 
 chart2d_impl::~chart2d_impl() = default;
 
-void chart2d_impl::pushTicktextCoords(const float pX, const float pY,
-                                      const float pZ) {
-    (void)pZ;
-    tickTextX.push_back(pX);
-    tickTextY.push_back(pY);
+void chart2d_impl::pushTicktextCoords(const float x, const float y,
+                                      const float z) {
+    (void)z;
+    tickTextX.push_back(x);
+    tickTextY.push_back(y);
 }
 
 void chart2d_impl::generateChartData() {
@@ -313,9 +313,9 @@ void chart2d_impl::generateTickLabels() {
     makeAxisLabels(xLabels, xMin, xMax);
 }
 
-void chart2d_impl::bindResources(const int pWindowId) {
+void chart2d_impl::bindResources(const int windowId) {
     CheckGL("Begin chart2d_impl::bindResources");
-    vaoMap.bind(pWindowId, [this] {
+    vaoMap.bind(windowId, [this] {
         glEnableVertexAttribArray(static_cast<GLuint>(pointAttribLoc));
         glBindBuffer(GL_ARRAY_BUFFER, decorVBO.get());
         glVertexAttribPointer(static_cast<GLuint>(pointAttribLoc), 2, GL_FLOAT,
@@ -326,13 +326,13 @@ void chart2d_impl::bindResources(const int pWindowId) {
 
 void chart2d_impl::unbindResources() const { glBindVertexArray(0); }
 
-glm::mat4 chart2d_impl::plotAreaTransform(const int pVPW,
-                                          const int pVPH) const {
+glm::mat4 chart2d_impl::plotAreaTransform(const int vPW,
+                                          const int vPH) const {
     const int half = tickSize / 2;
     const int lgap = effectiveLeftMargin + half;
     const int bgap = bottomMargin + half;
-    const float w = static_cast<float>(pVPW);
-    const float h = static_cast<float>(pVPH);
+    const float w = static_cast<float>(vPW);
+    const float h = static_cast<float>(vPH);
     const float gW = w - static_cast<float>(lgap + rightMargin);
     const float gH = h - static_cast<float>(bgap + topMargin);
     const float sx = gW / w;
@@ -347,87 +347,87 @@ glm::mat4 chart2d_impl::plotAreaTransform(const int pVPW,
     return t;
 }
 
-PlotArea chart2d_impl::plotArea(const int pX, const int pY, const int pVPW,
-                                 const int pVPH) const {
+PlotArea chart2d_impl::plotArea(const int x, const int y, const int vPW,
+                                 const int vPH) const {
     const int half = tickSize / 2;
     const int lgap = effectiveLeftMargin + half;
     const int bgap = bottomMargin + half;
     PlotArea area;
-    area.transform = plotAreaTransform(pVPW, pVPH);
-    area.x = pX + effectiveLeftMargin;
-    area.y = pY + bgap;
-    area.width = static_cast<int>(static_cast<float>(pVPW) -
+    area.transform = plotAreaTransform(vPW, vPH);
+    area.x = x + effectiveLeftMargin;
+    area.y = y + bgap;
+    area.width = static_cast<int>(static_cast<float>(vPW) -
                                   static_cast<float>(lgap + rightMargin));
-    area.height = static_cast<int>(static_cast<float>(pVPH) -
+    area.height = static_cast<int>(static_cast<float>(vPH) -
                                    static_cast<float>(bgap + topMargin));
     return area;
 }
 
-void chart2d_impl::render(const int pWindowId, const int pX, const int pY,
-                          const int pVPW, const int pVPH,
-                          const glm::mat4& pView, const glm::mat4& pOrient) {
+void chart2d_impl::render(const int windowId, const int x, const int y,
+                          const int vPW, const int vPH,
+                          const glm::mat4& view, const glm::mat4& orient) {
     CheckGL("Begin chart2d_impl::render");
     requireContext();
-    const PlotArea area = plotArea(pX, pY, pVPW, pVPH);
+    const PlotArea area = plotArea(x, y, vPW, vPH);
     const std::shared_ptr<font_impl> font = getChartFont();
     // A 2D chart paints in order, all at depth 0: with the depth test on,
     // everything drawn after the grid would be hidden wherever a grid line
     // lies.
     const CapabilityScope paintInOrder(GL_DEPTH_TEST, false);
 
-    drawGrid(pWindowId, area);
-    drawClippedRenderables(pWindowId, area, pX, pY, pVPW, pVPH, pView,
-                           pOrient);
-    drawBorderAndTicks(pWindowId, area);
-    drawLabelsAndTitles(pWindowId, area, *font);
-    drawLegend(pWindowId, area, pVPH, *font);
+    drawGrid(windowId, area);
+    drawClippedRenderables(windowId, area, x, y, vPW, vPH, view,
+                           orient);
+    drawBorderAndTicks(windowId, area);
+    drawLabelsAndTitles(windowId, area, *font);
+    drawLegend(windowId, area, vPH, *font);
     CheckGL("End chart2d_impl::render");
 }
 
-void chart2d_impl::drawGrid(const int pWindowId, const PlotArea& pArea) {
-    drawDecorationLines(pWindowId, decoration.grid, GL_LINES, GRAY,
-                        pArea.transform);
+void chart2d_impl::drawGrid(const int windowId, const PlotArea& area) {
+    drawDecorationLines(windowId, decoration.grid, GL_LINES, GRAY,
+                        area.transform);
     unbindResources();
 }
 
-void chart2d_impl::drawClippedRenderables(const int pWindowId,
-                                          const PlotArea& pArea, const int pX,
-                                          const int pY, const int pVPW,
-                                          const int pVPH,
-                                          const glm::mat4& pView,
-                                          const glm::mat4& pOrient) {
+void chart2d_impl::drawClippedRenderables(const int windowId,
+                                          const PlotArea& area, const int x,
+                                          const int y, const int vPW,
+                                          const int vPH,
+                                          const glm::mat4& view,
+                                          const glm::mat4& orient) {
     glEnable(GL_SCISSOR_TEST);
-    glScissor(pArea.x, pArea.y, pArea.width, pArea.height);
-    drawRenderables(pWindowId, pX, pY, pVPW, pVPH, pView * pArea.transform,
-                    pOrient);
+    glScissor(area.x, area.y, area.width, area.height);
+    drawRenderables(windowId, x, y, vPW, vPH, view * area.transform,
+                    orient);
     glDisable(GL_SCISSOR_TEST);
 }
 
-void chart2d_impl::drawBorderAndTicks(const int pWindowId,
-                                      const PlotArea& pArea) {
-    drawDecorationLines(pWindowId, decoration.border, GL_LINE_LOOP, BLACK,
-                        pArea.transform);
-    drawTicks(decoration.ticks[1], true, pArea.transform);
-    drawTicks(decoration.ticks[0], false, pArea.transform);
+void chart2d_impl::drawBorderAndTicks(const int windowId,
+                                      const PlotArea& area) {
+    drawDecorationLines(windowId, decoration.border, GL_LINE_LOOP, BLACK,
+                        area.transform);
+    drawTicks(decoration.ticks[1], true, area.transform);
+    drawTicks(decoration.ticks[0], false, area.transform);
     unbindResources();
 }
 
-void chart2d_impl::drawLabelsAndTitles(const int pWindowId,
-                                       const PlotArea& pArea,
-                                       font_impl& pFont) {
+void chart2d_impl::drawLabelsAndTitles(const int windowId,
+                                       const PlotArea& area,
+                                       font_impl& font) {
     // Tick labels, then the titles: Y reading upward at the left, X under
     // the tick labels. All black, so all in one draw.
-    const glm::mat4& trans = pArea.transform;
-    const float gW = static_cast<float>(pArea.width);
-    const float gH = static_cast<float>(pArea.height);
-    queueTickLabels(pFont, pArea.width, pArea.height, yLabels, trans, 0,
+    const glm::mat4& trans = area.transform;
+    const float gW = static_cast<float>(area.width);
+    const float gH = static_cast<float>(area.height);
+    queueTickLabels(font, area.width, area.height, yLabels, trans, 0,
                     false);
-    queueTickLabels(pFont, pArea.width, pArea.height, xLabels, trans,
+    queueTickLabels(font, area.width, area.height, xLabels, trans,
                     tickCount, false);
-    pFont.setOthro2D(pArea.width, pArea.height);
+    font.setOthro2D(area.width, area.height);
     if (!yTitle.empty()) {
         const float pos[2] = {16.f, (trans[3][1] + 1.f) * gH * 0.5f};
-        pFont.queue(pos, yTitle.c_str(), 16, true);
+        font.queue(pos, yTitle.c_str(), 16, true);
     }
     if (!xTitle.empty()) {
         const glm::vec4 t = trans * glm::vec4(0.f, -1.f, 0.f, 1.f);
@@ -435,26 +435,26 @@ void chart2d_impl::drawLabelsAndTitles(const int pWindowId,
             (t.x + 1.f) * gW * 0.5f,
             (t.y + 1.f) * gH * 0.5f -
                 trans[1][1] * 4.f * static_cast<float>(tickSize)};
-        pFont.queue(pos, xTitle.c_str(), 16, false);
+        font.queue(pos, xTitle.c_str(), 16, false);
     }
-    pFont.renderQueued(pWindowId, BLACK);
+    font.renderQueued(windowId, BLACK);
 }
 
-void chart2d_impl::drawLegend(const int pWindowId, const PlotArea& pArea,
-                              const int pVPH, font_impl& pFont) {
+void chart2d_impl::drawLegend(const int windowId, const PlotArea& area,
+                              const int vPH, font_impl& font) {
     // One line per renderable, in its colour, from the anchor down; a
     // renderable without a legend keeps its line empty.
-    const float gW = static_cast<float>(pArea.width);
-    const float gH = static_cast<float>(pArea.height);
+    const float gW = static_cast<float>(area.width);
+    const float gH = static_cast<float>(area.height);
     float ly = legendY;
-    const float lstep = 16.f / static_cast<float>(pVPH);
+    const float lstep = 16.f / static_cast<float>(vPH);
     for (const auto& renderable : renderables) {
         const std::string& legend = renderable->getLegend();
         if (!legend.empty()) {
             const glm::vec4 p =
-                pArea.transform * glm::vec4(legendX, ly, 0.f, 1.f);
+                area.transform * glm::vec4(legendX, ly, 0.f, 1.f);
             const float pos[2] = {p.x * gW, p.y * gH};
-            pFont.render(pWindowId, pos, renderable->getColor(),
+            font.render(windowId, pos, renderable->getColor(),
                          legend.c_str(), 16, false);
         }
         ly -= lstep;

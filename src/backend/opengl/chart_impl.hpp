@@ -56,11 +56,11 @@ class AbstractChart : public AbstractRenderable {
     ~AbstractChart() override;
 
     /// Stores the limits unchanged and regenerates the tick labels.
-    void setAxesLimits(const float pXmin, const float pXmax, const float pYmin,
-                       const float pYmax, const float pZmin, const float pZmax);
+    void setAxesLimits(const float xmin, const float xmax, const float ymin,
+                       const float ymax, const float zmin, const float zmax);
     /// Writes each limit whose pointer is not null.
-    void getAxesLimits(float* pXmin, float* pXmax, float* pYmin, float* pYmax,
-                       float* pZmin, float* pZmax) const;
+    void getAxesLimits(float* xmin, float* xmax, float* ymin, float* ymax,
+                       float* zmin, float* zmax) const;
 
     float xmax() const { return xMax; }
     float xmin() const { return xMin; }
@@ -70,14 +70,14 @@ class AbstractChart : public AbstractRenderable {
     float zmin() const { return zMin; }
 
     /// A null title keeps the one the chart has; an empty one is not drawn.
-    void setAxesTitles(const char* pXTitle, const char* pYTitle,
-                       const char* pZTitle);
+    void setAxesTitles(const char* xText, const char* yText,
+                       const char* zText);
 
     /// Anchor of the legend (2D charts), stored unchanged.
-    void setLegendPosition(const float pX, const float pY);
+    void setLegendPosition(const float x, const float y);
 
     /// The chart keeps the renderable alive and draws it, once per add.
-    void addRenderable(const std::shared_ptr<AbstractRenderable>& pRenderable);
+    void addRenderable(const std::shared_ptr<AbstractRenderable>& renderable);
 
     // Read-only views of the chart's state.
     const std::vector<std::string>& getXLabels() const { return xLabels; }
@@ -99,43 +99,43 @@ class AbstractChart : public AbstractRenderable {
 
   protected:
     /// Binds the chart's vertex array object of the window, making it first.
-    virtual void bindResources(const int pWindowId) = 0;
+    virtual void bindResources(const int windowId) = 0;
     virtual void unbindResources() const = 0;
 
     /// Draws a range of the decoration buffer as lines (GL_LINES or
     /// GL_LINE_LOOP) of one colour. The vertex array stays bound.
-    void drawDecorationLines(const int pWindowId, const DrawRange& pRange,
-                             const GLenum pMode, const float pColor[4],
-                             const glm::mat4& pTransform);
-    /// Draws a range of tick marks, bars across the Y axis (`pIsYAxis`) or
+    void drawDecorationLines(const int windowId, const DrawRange& range,
+                             const GLenum mode, const float color[4],
+                             const glm::mat4& transform);
+    /// Draws a range of tick marks, bars across the Y axis (`isYAxis`) or
     /// along the others, with the decoration's vertex array bound.
-    void drawTicks(const DrawRange& pRange, const bool pIsYAxis,
-                   const glm::mat4& pTransform);
+    void drawTicks(const DrawRange& range, const bool isYAxis,
+                   const glm::mat4& transform);
     /// Writes the chart's limits into every renderable and draws each, in
     /// the order they were added.
-    void drawRenderables(const int pWindowId, const int pX, const int pY,
-                         const int pVPW, const int pVPH, const glm::mat4& pView,
-                         const glm::mat4& pOrient);
+    void drawRenderables(const int windowId, const int x, const int y,
+                         const int vPW, const int vPH, const glm::mat4& view,
+                         const glm::mat4& orient);
     /// Records the anchor of one tick label.
-    virtual void pushTicktextCoords(const float pX, const float pY,
-                                    const float pZ) = 0;
+    virtual void pushTicktextCoords(const float x, const float y,
+                                    const float z) = 0;
     /// Builds the decoration buffer and the tick-label anchors.
     virtual void generateChartData() = 0;
     /// Rebuilds the tick-label texts from the limits.
     virtual void generateTickLabels() = 0;
 
-    /// Queues one axis's labels in `pFont` (drawn with its next queued
-    /// draw); `pOffset` is the index of the axis's first anchor and tells
+    /// Queues one axis's labels in `font` (drawn with its next queued
+    /// draw); `offset` is the index of the axis's first anchor and tells
     /// which axis it is.
-    void queueTickLabels(font_impl& pFont, const int pW, const int pH,
-                         const std::vector<std::string>& pLabels,
-                         const glm::mat4& pTransform, const int pOffset,
-                         const bool pUseZ) const;
+    void queueTickLabels(font_impl& font, const int areaW, const int areaH,
+                         const std::vector<std::string>& labels,
+                         const glm::mat4& transform, const int offset,
+                         const bool useZ) const;
 
     /// The labels of one axis with limits lo and hi, in tick order; returns
     /// the length of the longest label other than the centre one.
-    size_t makeAxisLabels(std::vector<std::string>& pLabels, const float pLo,
-                          const float pHi) const;
+    size_t makeAxisLabels(std::vector<std::string>& labels, const float lo,
+                          const float hi) const;
 
     std::vector<float> tickTextX;
     std::vector<float> tickTextY;
@@ -182,34 +182,34 @@ class chart2d_impl : public AbstractChart {
 
     /// Draws into the viewport the caller has set: (x, y) and vpW by vpH in
     /// window pixels.
-    void render(const int pWindowId, const int pX, const int pY,
-                const int pVPW, const int pVPH, const glm::mat4& pView,
-                const glm::mat4& pOrient) override;
+    void render(const int windowId, const int x, const int y,
+                const int vPW, const int vPH, const glm::mat4& view,
+                const glm::mat4& orient) override;
 
     /// The plot-area transform for a viewport of vpW by vpH pixels.
-    glm::mat4 plotAreaTransform(const int pVPW, const int pVPH) const;
+    glm::mat4 plotAreaTransform(const int vPW, const int vPH) const;
 
     /// The plot area of the viewport at (x, y) of vpW by vpH pixels.
-    PlotArea plotArea(const int pX, const int pY, const int pVPW,
-                      const int pVPH) const;
+    PlotArea plotArea(const int x, const int y, const int vPW,
+                      const int vPH) const;
 
   protected:
     // The steps of render(), in the order they run.
-    void drawGrid(const int pWindowId, const PlotArea& pArea);
-    void drawClippedRenderables(const int pWindowId, const PlotArea& pArea,
-                                const int pX, const int pY, const int pVPW,
-                                const int pVPH, const glm::mat4& pView,
-                                const glm::mat4& pOrient);
-    void drawBorderAndTicks(const int pWindowId, const PlotArea& pArea);
-    void drawLabelsAndTitles(const int pWindowId, const PlotArea& pArea,
-                             font_impl& pFont);
-    void drawLegend(const int pWindowId, const PlotArea& pArea,
-                    const int pVPH, font_impl& pFont);
+    void drawGrid(const int windowId, const PlotArea& area);
+    void drawClippedRenderables(const int windowId, const PlotArea& area,
+                                const int x, const int y, const int vPW,
+                                const int vPH, const glm::mat4& view,
+                                const glm::mat4& orient);
+    void drawBorderAndTicks(const int windowId, const PlotArea& area);
+    void drawLabelsAndTitles(const int windowId, const PlotArea& area,
+                             font_impl& font);
+    void drawLegend(const int windowId, const PlotArea& area,
+                    const int vPH, font_impl& font);
 
-    void bindResources(const int pWindowId) override;
+    void bindResources(const int windowId) override;
     void unbindResources() const override;
-    void pushTicktextCoords(const float pX, const float pY,
-                            const float pZ) override;
+    void pushTicktextCoords(const float x, const float y,
+                            const float z) override;
     void generateChartData() override;
     void generateTickLabels() override;
 };

@@ -171,10 +171,10 @@ void ShaderProgram::bind() const { glUseProgram(program.get()); }
 
 void ShaderProgram::unbind() const { glUseProgram(0); }
 
-glm::vec3 trackballPoint(const float pX, const float pY, const float width,
+glm::vec3 trackballPoint(const float x, const float y, const float width,
                          const float height) {
-    const float px = static_cast<float>(2.0 * pX / width - 1.0);
-    const float py = static_cast<float>(2.0 * pY / height - 1.0);
+    const float px = static_cast<float>(2.0 * x / width - 1.0);
+    const float py = static_cast<float>(2.0 * y / height - 1.0);
     const float q = px * px + py * py;
     if (q <= 1.0f) return glm::vec3(px, -py, std::sqrt(1.0f - q));
     const float n = 1.0f / std::sqrt(q);

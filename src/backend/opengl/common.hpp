@@ -108,7 +108,7 @@ class CapabilityScope {
 
 /// Point on the unit trackball hemisphere under (x, y) of a window of the
 /// given size; points outside the ball are pulled onto its rim.
-glm::vec3 trackballPoint(const float pX, const float pY, const float width,
+glm::vec3 trackballPoint(const float x, const float y, const float width,
                          const float height);
 
 /// Rotation of the trackball drag from p1 to p2 (points of trackballPoint)

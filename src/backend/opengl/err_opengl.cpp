@@ -9,12 +9,12 @@
 namespace plenx {
 namespace opengl {
 
-void commonErrorCheck(const char* pMsg, const char* pFile, int pLine) {
+void commonErrorCheck(const char* msg, const char* file, int line) {
     requireContext();
     const GLenum error = glGetError();
     if (error == GL_NO_ERROR) return;
     std::stringstream ss;
-    ss << "GL Error at: " << pFile << ":" << pLine << " Message: " << pMsg
+    ss << "GL Error at: " << file << ":" << line << " Message: " << msg
        << " Error Code: " << error << "\n";
     PN_THROW("void commonErrorCheck(const char *, const char *, int)",
              ss.str().c_str(), PN_ERR_OPENGL);
@@ -22,8 +22,8 @@ void commonErrorCheck(const char* pMsg, const char* pFile, int pLine) {
 
 void glErrorCheck(const char*, const char*, int) {}
 
-void glForceErrorCheck(const char* pMsg, const char* pFile, int pLine) {
-    commonErrorCheck(pMsg, pFile, pLine);
+void glForceErrorCheck(const char* msg, const char* file, int line) {
+    commonErrorCheck(msg, file, line);
 }
 
 }  // namespace opengl

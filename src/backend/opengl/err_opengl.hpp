@@ -6,9 +6,9 @@
 namespace plenx {
 namespace opengl {
 
-void commonErrorCheck(const char* pMsg, const char* pFile, int pLine);
-void glErrorCheck(const char* pMsg, const char* pFile, int pLine);
-void glForceErrorCheck(const char* pMsg, const char* pFile, int pLine);
+void commonErrorCheck(const char* msg, const char* file, int line);
+void glErrorCheck(const char* msg, const char* file, int line);
+void glForceErrorCheck(const char* msg, const char* file, int line);
 
 }  // namespace opengl
 }  // namespace plenx

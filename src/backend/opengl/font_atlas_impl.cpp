@@ -9,11 +9,11 @@
 namespace plenx {
 namespace opengl {
 
-FontAtlas::FontAtlas(const size_t pWidth, const size_t pHeight,
-                     const size_t pDepth)
-    : mWidth(pWidth), mHeight(pHeight), mDepth(pDepth) {
+FontAtlas::FontAtlas(const size_t width, const size_t height,
+                     const size_t depth)
+    : atlasWidth(width), atlasHeight(height), atlasDepth(depth) {
     CheckGL("Begin FontAtlas::FontAtlas");
-    if (pDepth != 1 && pDepth != 3 && pDepth != 4) {
+    if (depth != 1 && depth != 3 && depth != 4) {
         PN_THROW(
             "plenx::opengl::FontAtlas::FontAtlas(const size_t, const size_t, "
             "const size_t)",
@@ -21,10 +21,10 @@ FontAtlas::FontAtlas(const size_t pWidth, const size_t pHeight,
     }
     requireContext();
 
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    mTexture = GLTexture::adopt(texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    GLuint made = 0;
+    glGenTextures(1, &made);
+    texture = GLTexture::adopt(made);
+    glBindTexture(GL_TEXTURE_2D, made);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S,
                     static_cast<GLint>(GL_CLAMP_TO_EDGE));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T,
@@ -35,26 +35,26 @@ FontAtlas::FontAtlas(const size_t pWidth, const size_t pHeight,
                     static_cast<GLint>(GL_LINEAR));
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    atlasNodes.emplace_back(1.0f, 1.0f, static_cast<float>(mWidth - 2));
-    mData.assign(mWidth * mHeight * mDepth, 0);
+    atlasNodes.emplace_back(1.0f, 1.0f, static_cast<float>(atlasWidth - 2));
+    pixels.assign(atlasWidth * atlasHeight * atlasDepth, 0);
     CheckGL("End FontAtlas::FontAtlas");
 }
 
 FontAtlas::~FontAtlas() = default;
 
-int FontAtlas::fit(const size_t pIndex, const size_t pWidth,
-                   const size_t pHeight) const {
-    const glm::vec3& node = atlasNodes[pIndex];
+int FontAtlas::fit(const size_t index, const size_t width,
+                   const size_t height) const {
+    const glm::vec3& node = atlasNodes[index];
     const int x = static_cast<int>(node.x);
-    if (static_cast<size_t>(x) + pWidth > mWidth - 1) return -1;
+    if (static_cast<size_t>(x) + width > atlasWidth - 1) return -1;
 
     int y = static_cast<int>(node.y);
-    int widthLeft = static_cast<int>(pWidth);
-    size_t i = pIndex;
+    int widthLeft = static_cast<int>(width);
+    size_t i = index;
     do {
         const glm::vec3& n = atlasNodes[i];
         if (n.y > static_cast<float>(y)) y = static_cast<int>(n.y);
-        if (static_cast<size_t>(y) + pHeight > mHeight - 1) return -1;
+        if (static_cast<size_t>(y) + height > atlasHeight - 1) return -1;
         widthLeft -= static_cast<int>(n.z);
         ++i;
     } while (widthLeft > 0 && i < atlasNodes.size());
@@ -73,7 +73,7 @@ void FontAtlas::merge() {
     }
 }
 
-glm::vec4 FontAtlas::getRegion(const size_t pWidth, const size_t pHeight) {
+glm::vec4 FontAtlas::getRegion(const size_t width, const size_t height) {
     const glm::vec4 none(-1.0f, -1.0f, 0.0f, 0.0f);
     if (atlasNodes.empty()) return none;
 
@@ -83,10 +83,10 @@ glm::vec4 FontAtlas::getRegion(const size_t pWidth, const size_t pHeight) {
     glm::vec2 place(-1.0f, -1.0f);
 
     for (size_t i = 0; i < atlasNodes.size(); ++i) {
-        const int y = fit(i, pWidth, pHeight);
+        const int y = fit(i, width, height);
         if (y < 0) continue;
         const glm::vec3& node = atlasNodes[i];
-        const size_t top = static_cast<size_t>(y) + pHeight;
+        const size_t top = static_cast<size_t>(y) + height;
         const size_t nodeWidth = static_cast<size_t>(node.z);
         if (top < bestTop || (top == bestTop && nodeWidth < bestWidth)) {
             bestIndex = static_cast<long>(i);
@@ -100,8 +100,8 @@ glm::vec4 FontAtlas::getRegion(const size_t pWidth, const size_t pHeight) {
     // The new node covers the rectangle's top; the nodes it overlaps lose
     // their covered part or go.
     atlasNodes.insert(atlasNodes.begin() + bestIndex,
-                      glm::vec3(place.x, place.y + static_cast<float>(pHeight),
-                                static_cast<float>(pWidth)));
+                      glm::vec3(place.x, place.y + static_cast<float>(height),
+                                static_cast<float>(width)));
     size_t i = static_cast<size_t>(bestIndex) + 1;
     while (i < atlasNodes.size()) {
         const glm::vec3& prev = atlasNodes[i - 1];
@@ -116,22 +116,22 @@ glm::vec4 FontAtlas::getRegion(const size_t pWidth, const size_t pHeight) {
     }
     merge();
 
-    return glm::vec4(place.x, place.y, static_cast<float>(pWidth),
-                     static_cast<float>(pHeight));
+    return glm::vec4(place.x, place.y, static_cast<float>(width),
+                     static_cast<float>(height));
 }
 
-bool FontAtlas::setRegion(const size_t pX, const size_t pY,
-                          const size_t pWidth, const size_t pHeight,
-                          const unsigned char* pData, const size_t pStride) {
-    if (pX == 0 || pY == 0 || pX >= mWidth - 1 || pX + pWidth > mWidth - 1 ||
-        pY >= mHeight - 1 || pY + pHeight > mHeight - 1) {
+bool FontAtlas::setRegion(const size_t x, const size_t y,
+                          const size_t width, const size_t height,
+                          const unsigned char* data, const size_t stride) {
+    if (x == 0 || y == 0 || x >= atlasWidth - 1 || x + width > atlasWidth - 1 ||
+        y >= atlasHeight - 1 || y + height > atlasHeight - 1) {
         return false;
     }
-    const size_t rowBytes = pWidth * mDepth;
+    const size_t rowBytes = width * atlasDepth;
     if (rowBytes == 0) return true;
-    for (size_t r = 0; r < pHeight; ++r) {
-        std::memcpy(mData.data() + ((pY + r) * mWidth + pX) * mDepth,
-                    pData + r * pStride, rowBytes);
+    for (size_t r = 0; r < height; ++r) {
+        std::memcpy(pixels.data() + ((y + r) * atlasWidth + x) * atlasDepth,
+                    data + r * stride, rowBytes);
     }
     return true;
 }
@@ -139,20 +139,20 @@ bool FontAtlas::setRegion(const size_t pX, const size_t pY,
 void FontAtlas::upload() {
     requireContext();
     const GLenum format =
-        mDepth == 4 ? GL_RGBA : (mDepth == 3 ? GL_RGB : GL_RED);
+        atlasDepth == 4 ? GL_RGBA : (atlasDepth == 3 ? GL_RGB : GL_RED);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glBindTexture(GL_TEXTURE_2D, mTexture.get());
+    glBindTexture(GL_TEXTURE_2D, texture.get());
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format),
-                 static_cast<GLsizei>(mWidth), static_cast<GLsizei>(mHeight),
-                 0, format, GL_UNSIGNED_BYTE, mData.data());
+                 static_cast<GLsizei>(atlasWidth), static_cast<GLsizei>(atlasHeight),
+                 0, format, GL_UNSIGNED_BYTE, pixels.data());
     glBindTexture(GL_TEXTURE_2D, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
 void FontAtlas::clear() {
     atlasNodes.clear();
-    atlasNodes.emplace_back(1.0f, 1.0f, static_cast<float>(mWidth - 2));
-    std::fill(mData.begin(), mData.end(), 0);
+    atlasNodes.emplace_back(1.0f, 1.0f, static_cast<float>(atlasWidth - 2));
+    std::fill(pixels.begin(), pixels.end(), 0);
 }
 
 }  // namespace opengl

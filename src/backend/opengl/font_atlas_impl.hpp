@@ -18,26 +18,26 @@ class FontAtlas {
   public:
     /// depth is bytes per pixel, 1, 3 or 4 (PnError 9001 otherwise). Needs
     /// a current context: the texture is made here, without storage.
-    FontAtlas(const size_t pWidth, const size_t pHeight, const size_t pDepth);
+    FontAtlas(const size_t width, const size_t height, const size_t depth);
     ~FontAtlas();
     FontAtlas(const FontAtlas&) = delete;
     FontAtlas& operator=(const FontAtlas&) = delete;
 
-    size_t width() const { return mWidth; }
-    size_t height() const { return mHeight; }
-    size_t depth() const { return mDepth; }
-    GLuint atlasTextureId() const { return mTexture.get(); }
+    size_t width() const { return atlasWidth; }
+    size_t height() const { return atlasHeight; }
+    size_t depth() const { return atlasDepth; }
+    GLuint atlasTextureId() const { return texture.get(); }
 
     /// Takes a free rectangle and returns (x, y, width, height), or
     /// (-1, -1, 0, 0) when none is left (nothing is taken then).
-    glm::vec4 getRegion(const size_t pWidth, const size_t pHeight);
+    glm::vec4 getRegion(const size_t width, const size_t height);
 
-    /// Copies pHeight rows of pWidth pixels, pStride bytes apart in pData,
-    /// to (pX, pY). False, copying nothing, when the block would touch the
+    /// Copies height rows of width pixels, stride bytes apart in data,
+    /// to (x, y). False, copying nothing, when the block would touch the
     /// border.
-    bool setRegion(const size_t pX, const size_t pY, const size_t pWidth,
-                   const size_t pHeight, const unsigned char* pData,
-                   const size_t pStride);
+    bool setRegion(const size_t x, const size_t y, const size_t width,
+                   const size_t height, const unsigned char* data,
+                   const size_t stride);
 
     /// Replaces the texture's image by the pixels in memory.
     void upload();
@@ -50,20 +50,20 @@ class FontAtlas {
     /// x + width - 1 are free from row y on.
     const std::vector<glm::vec3>& nodes() const { return atlasNodes; }
     /// The pixels in memory, row after row from row 0.
-    const std::vector<unsigned char>& data() const { return mData; }
+    const std::vector<unsigned char>& data() const { return pixels; }
 
   private:
-    /// Top row of a rectangle of the given size placed on node pIndex and
+    /// Top row of a rectangle of the given size placed on node index and
     /// the nodes to its right, or -1 when it does not fit there.
-    int fit(const size_t pIndex, const size_t pWidth, const size_t pHeight) const;
+    int fit(const size_t index, const size_t width, const size_t height) const;
     /// Joins neighbouring nodes at the same height.
     void merge();
 
-    size_t mWidth;
-    size_t mHeight;
-    size_t mDepth;
-    GLTexture mTexture;
-    std::vector<unsigned char> mData;
+    size_t atlasWidth;
+    size_t atlasHeight;
+    size_t atlasDepth;
+    GLTexture texture;
+    std::vector<unsigned char> pixels;
     std::vector<glm::vec3> atlasNodes;
 };
 

@@ -49,23 +49,23 @@ void main() {
 
 namespace {
 
-constexpr size_t kAtlasSize = 1024;
-constexpr size_t kMinFontSize = 8;
-constexpr size_t kMaxFontSize = 36;
-constexpr size_t kSizeCount = kMaxFontSize - kMinFontSize + 1;
-constexpr int kFirstChar = 32;
-constexpr int kLastChar = 126;
-constexpr size_t kCharCount = kLastChar - kFirstChar + 1;
+constexpr size_t ATLAS_SIZE = 1024;
+constexpr size_t MIN_FONT_SIZE = 8;
+constexpr size_t MAX_FONT_SIZE = 36;
+constexpr size_t SIZE_COUNT = MAX_FONT_SIZE - MIN_FONT_SIZE + 1;
+constexpr int FIRST_CHAR = 32;
+constexpr int LAST_CHAR = 126;
+constexpr size_t CHAR_COUNT = LAST_CHAR - FIRST_CHAR + 1;
 // A glyph is drawn as two triangles of (x, y, s, t) vertices.
-constexpr size_t kFloatsPerVertex = 4;
-constexpr size_t kVerticesPerGlyph = 6;
-constexpr size_t kFloatsPerGlyph = kFloatsPerVertex * kVerticesPerGlyph;
+constexpr size_t FLOATS_PER_VERTEX = 4;
+constexpr size_t VERTICES_PER_GLYPH = 6;
+constexpr size_t FLOATS_PER_GLYPH = FLOATS_PER_VERTEX * VERTICES_PER_GLYPH;
 // Room of a new font's text buffer: a few tick labels' worth of glyphs.
-constexpr size_t kInitialTextGlyphs = 64;
+constexpr size_t INITIAL_TEXT_GLYPHS = 64;
 
-const char* const kLoadGlyphsFn =
+const char* const LOAD_GLYPHS_FN =
     "void plenx::opengl::font_impl::loadAtlasWithGlyphs(const size_t)";
-const char* const kLoadSystemFontFn =
+const char* const LOAD_SYSTEM_FONT_FN =
     "void plenx::opengl::font_impl::loadSystemFont(const char *const)";
 
 // FreeType library and face of one pixel size, released however the load
@@ -96,15 +96,15 @@ struct FreeTypeGlyph {
 
 font_impl::font_impl() {
     requireContext();
-    atlas = std::make_unique<FontAtlas>(kAtlasSize, kAtlasSize, 1);
+    atlas = std::make_unique<FontAtlas>(ATLAS_SIZE, ATLAS_SIZE, 1);
     program = std::make_unique<ShaderProgram>(glsl::font_vs, glsl::font_fs);
     projectionMatrixLoc = program->getUniformLocation("projectionMatrix");
     texLoc = program->getUniformLocation("tex");
     textColorLoc = program->getUniformLocation("textColor");
-    glyphLists.resize(kSizeCount);
+    glyphLists.resize(SIZE_COUNT);
     // The buffer keeps its name for the font's life, so the vertex array
     // objects pointing at it stay valid however often it grows.
-    textBufferBytes = kInitialTextGlyphs * kFloatsPerGlyph * sizeof(float);
+    textBufferBytes = INITIAL_TEXT_GLYPHS * FLOATS_PER_GLYPH * sizeof(float);
     textBuffer = createBuffer(GL_ARRAY_BUFFER, textBufferBytes, GL_STREAM_DRAW);
 }
 
@@ -114,9 +114,9 @@ font_impl::~font_impl() = default;
 
 bool font_impl::isLoaded() const { return loaded; }
 
-void font_impl::loadFont(const char* const pFile) {
+void font_impl::loadFont(const char* const file) {
     CheckGL("Begin font_impl::loadFont");
-    const std::string path = pFile ? pFile : "";
+    const std::string path = file ? file : "";
     if (loaded && path == fontFile) return;
     requireContext();
 
@@ -127,15 +127,15 @@ void font_impl::loadFont(const char* const pFile) {
     std::unique_ptr<FontAtlas> newAtlas;
     FontAtlas* target = atlas.get();
     if (loaded) {
-        newAtlas = std::make_unique<FontAtlas>(kAtlasSize, kAtlasSize, 1);
+        newAtlas = std::make_unique<FontAtlas>(ATLAS_SIZE, ATLAS_SIZE, 1);
         target = newAtlas.get();
     } else {
         target->clear();
     }
 
-    std::vector<GlyphList> newLists(kSizeCount);
-    for (size_t i = 0; i < kSizeCount; ++i) {
-        loadAtlasWithGlyphs(kMinFontSize + i, path, *target, newLists[i]);
+    std::vector<GlyphList> newLists(SIZE_COUNT);
+    for (size_t i = 0; i < SIZE_COUNT; ++i) {
+        loadAtlasWithGlyphs(MIN_FONT_SIZE + i, path, *target, newLists[i]);
     }
     target->upload();
 
@@ -144,98 +144,98 @@ void font_impl::loadFont(const char* const pFile) {
     queuedVertices = 0;  // laid out with the glyphs of the old font
     fontFile = path;
     loaded = true;
-    CheckGL("End Font::loadFont");
+    CheckGL("End font_impl::loadFont");
 }
 
-void font_impl::loadAtlasWithGlyphs(const size_t pFontSize,
-                                    const std::string& pFile,
-                                    FontAtlas& pAtlas, GlyphList& pList) {
+void font_impl::loadAtlasWithGlyphs(const size_t fontSize,
+                                    const std::string& file,
+                                    FontAtlas& atlas, GlyphList& list) {
     FreeTypeFace ft;
     if (FT_Init_FreeType(&ft.library)) {
         ft.library = nullptr;
-        PN_THROW(kLoadGlyphsFn, "Freetype Initialization failed",
+        PN_THROW(LOAD_GLYPHS_FN, "Freetype Initialization failed",
                  PN_ERR_FREETYPE);
     }
-    if (FT_New_Face(ft.library, pFile.c_str(), 0, &ft.face)) {
+    if (FT_New_Face(ft.library, file.c_str(), 0, &ft.face)) {
         ft.face = nullptr;
-        PN_THROW(kLoadGlyphsFn, "Freetype face initilization",
+        PN_THROW(LOAD_GLYPHS_FN, "Freetype face initilization",
                  PN_ERR_FREETYPE);
     }
     if (FT_Select_Charmap(ft.face, FT_ENCODING_UNICODE)) {
-        PN_THROW(kLoadGlyphsFn, "Freetype charmap set failed",
+        PN_THROW(LOAD_GLYPHS_FN, "Freetype charmap set failed",
                  PN_ERR_FREETYPE);
     }
-    if (FT_Set_Pixel_Sizes(ft.face, 0, static_cast<FT_UInt>(pFontSize))) {
-        PN_THROW(kLoadGlyphsFn, "Freetype char size set failed",
+    if (FT_Set_Pixel_Sizes(ft.face, 0, static_cast<FT_UInt>(fontSize))) {
+        PN_THROW(LOAD_GLYPHS_FN, "Freetype char size set failed",
                  PN_ERR_FREETYPE);
     }
 
-    const float atlasWidth = static_cast<float>(pAtlas.width());
-    const float atlasHeight = static_cast<float>(pAtlas.height());
-    pList.clear();
-    pList.reserve(kCharCount);
-    for (int code = kFirstChar; code <= kLastChar; ++code) {
+    const float atlasWidth = static_cast<float>(atlas.width());
+    const float atlasHeight = static_cast<float>(atlas.height());
+    list.clear();
+    list.reserve(CHAR_COUNT);
+    for (int code = FIRST_CHAR; code <= LAST_CHAR; ++code) {
         // A character the face lacks gets index 0, its missing-glyph shape.
         const FT_UInt index =
             FT_Get_Char_Index(ft.face, static_cast<FT_ULong>(code));
         if (FT_Load_Glyph(ft.face, index,
                           FT_LOAD_NO_BITMAP | FT_LOAD_FORCE_AUTOHINT)) {
-            PN_THROW(kLoadGlyphsFn, "FT_Load_Glyph failed", PN_ERR_FREETYPE);
+            PN_THROW(LOAD_GLYPHS_FN, "FT_Load_Glyph failed", PN_ERR_FREETYPE);
         }
         FreeTypeGlyph copy;
         if (FT_Get_Glyph(ft.face->glyph, &copy.glyph)) {
             copy.glyph = nullptr;
-            PN_THROW(kLoadGlyphsFn, "FT_Get_Glyph", PN_ERR_FREETYPE);
+            PN_THROW(LOAD_GLYPHS_FN, "FT_Get_Glyph", PN_ERR_FREETYPE);
         }
         if (FT_Glyph_To_Bitmap(&copy.glyph, FT_RENDER_MODE_NORMAL, nullptr,
                                1)) {
-            PN_THROW(kLoadGlyphsFn, "FT_Glyph_To_Bitmap", PN_ERR_FREETYPE);
+            PN_THROW(LOAD_GLYPHS_FN, "FT_Glyph_To_Bitmap", PN_ERR_FREETYPE);
         }
         const FT_Bitmap& bitmap =
             reinterpret_cast<FT_BitmapGlyph>(copy.glyph)->bitmap;
 
         // One pixel more each way keeps neighbouring glyphs apart.
-        const glm::vec4 region = pAtlas.getRegion(bitmap.width + 1,
+        const glm::vec4 region = atlas.getRegion(bitmap.width + 1,
                                                   bitmap.rows + 1);
         if (region.x < 0.f || region.y < 0.f) {
             std::cerr << "Texture atlas is full" << std::endl;
-            pList.emplace_back();
+            list.emplace_back();
             continue;
         }
         const size_t x = static_cast<size_t>(region.x);
         const size_t y = static_cast<size_t>(region.y);
-        pAtlas.setRegion(x, y, bitmap.width, bitmap.rows, bitmap.buffer,
+        atlas.setRegion(x, y, bitmap.width, bitmap.rows, bitmap.buffer,
                          static_cast<size_t>(bitmap.pitch < 0 ? -bitmap.pitch
                                                               : bitmap.pitch));
 
         const FT_Glyph_Metrics& metrics = ft.face->glyph->metrics;
         auto glyph = std::make_unique<Glyph>();
-        glyph->mWidth = bitmap.width;
-        glyph->mHeight = bitmap.rows;
-        glyph->mBearingX = static_cast<int>(metrics.horiBearingX >> 6);
-        glyph->mBearingY = static_cast<int>(metrics.horiBearingY >> 6);
-        glyph->mAdvanceX = static_cast<float>(ft.face->glyph->advance.x >> 6);
-        glyph->mDescent =
+        glyph->width = bitmap.width;
+        glyph->height = bitmap.rows;
+        glyph->bearingX = static_cast<int>(metrics.horiBearingX >> 6);
+        glyph->bearingY = static_cast<int>(metrics.horiBearingY >> 6);
+        glyph->advanceX = static_cast<float>(ft.face->glyph->advance.x >> 6);
+        glyph->descent =
             static_cast<float>((metrics.height - metrics.horiBearingY) >> 6);
-        glyph->mS0 = static_cast<float>(x) / atlasWidth;
-        glyph->mT0 = static_cast<float>(y) / atlasHeight;
-        glyph->mS1 = static_cast<float>(x + bitmap.width) / atlasWidth;
-        glyph->mT1 = static_cast<float>(y + bitmap.rows) / atlasHeight;
-        pList.push_back(std::move(glyph));
+        glyph->s0 = static_cast<float>(x) / atlasWidth;
+        glyph->t0 = static_cast<float>(y) / atlasHeight;
+        glyph->s1 = static_cast<float>(x + bitmap.width) / atlasWidth;
+        glyph->t1 = static_cast<float>(y + bitmap.rows) / atlasHeight;
+        list.push_back(std::move(glyph));
     }
 }
 
-void font_impl::loadSystemFont(const char* const pName) {
+void font_impl::loadSystemFont(const char* const name) {
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) {
-        PN_THROW(kLoadSystemFontFn, "Fontconfig init failed",
+        PN_THROW(LOAD_SYSTEM_FONT_FN, "Fontconfig init failed",
                  PN_ERR_FONT_CONFIG);
     }
     FcPattern* pattern =
-        pName ? FcNameParse(reinterpret_cast<const FcChar8*>(pName)) : nullptr;
+        name ? FcNameParse(reinterpret_cast<const FcChar8*>(name)) : nullptr;
     if (!pattern) {
         FcConfigDestroy(config);
-        PN_THROW(kLoadSystemFontFn, "Fontconfig name parse failed",
+        PN_THROW(LOAD_SYSTEM_FONT_FN, "Fontconfig name parse failed",
                  PN_ERR_FONT_CONFIG);
     }
     FcConfigSubstitute(config, pattern, FcMatchPattern);
@@ -260,56 +260,56 @@ void font_impl::loadSystemFont(const char* const pName) {
     loadFont(path.c_str());
 }
 
-void font_impl::setOthro2D(int pWidth, int pHeight) {
-    orthoWidth = pWidth;
-    orthoHeight = pHeight;
-    projection = glm::ortho(0.0f, static_cast<float>(pWidth), 0.0f,
-                            static_cast<float>(pHeight), -1.0f, 1.0f);
+void font_impl::setOthro2D(int width, int height) {
+    orthoWidth = width;
+    orthoHeight = height;
+    projection = glm::ortho(0.0f, static_cast<float>(width), 0.0f,
+                            static_cast<float>(height), -1.0f, 1.0f);
 }
 
-void font_impl::queue(const float pPos[2], const char* pText,
-                      size_t pFontSize, bool pIsVertical) {
+void font_impl::queue(const float pos[2], const char* text,
+                      size_t fontSize, bool isVertical) {
     if (!loaded) return;
-    const size_t listIndex = pFontSize < kMinFontSize ? 0
-                             : pFontSize > kMaxFontSize
-                                 ? kSizeCount - 1
-                                 : pFontSize - kMinFontSize;
+    const size_t listIndex = fontSize < MIN_FONT_SIZE ? 0
+                             : fontSize > MAX_FONT_SIZE
+                                 ? SIZE_COUNT - 1
+                                 : fontSize - MIN_FONT_SIZE;
     const GlyphList& glyphs = glyphLists[listIndex];
 
     // At most one glyph per byte: room for all of them up front, so the
     // loop below only writes.
-    const size_t bytes = pText ? std::strlen(pText) : 0;
-    const size_t used = static_cast<size_t>(queuedVertices) * kFloatsPerVertex;
-    if (textVertices.size() < used + bytes * kFloatsPerGlyph)
-        textVertices.resize(used + bytes * kFloatsPerGlyph);
+    const size_t bytes = text ? std::strlen(text) : 0;
+    const size_t used = static_cast<size_t>(queuedVertices) * FLOATS_PER_VERTEX;
+    if (textVertices.size() < used + bytes * FLOATS_PER_GLYPH)
+        textVertices.resize(used + bytes * FLOATS_PER_GLYPH);
 
     float* out = textVertices.data() + used;
-    float penX = pPos[0];
-    float penY = pPos[1];
-    for (const char* p = pText; p && *p; ++p) {
+    float penX = pos[0];
+    float penY = pos[1];
+    for (const char* p = text; p && *p; ++p) {
         // Control characters, DEL and every byte from 128 up are skipped.
         const int code = static_cast<signed char>(*p);
-        if (code < kFirstChar || code > kLastChar) continue;
+        if (code < FIRST_CHAR || code > LAST_CHAR) continue;
         const Glyph* glyph =
-            glyphs[static_cast<size_t>(code - kFirstChar)].get();
+            glyphs[static_cast<size_t>(code - FIRST_CHAR)].get();
         if (!glyph) continue;
 
         // The glyph's quad with the pen at the origin on the baseline, y up:
         // left, right, top and bottom edges.
         const float x0 = 0.f;
-        const float x1 = static_cast<float>(glyph->mWidth);
-        const float y1 = static_cast<float>(glyph->mHeight) - glyph->mDescent;
-        const float y0 = -glyph->mDescent;
+        const float x1 = static_cast<float>(glyph->width);
+        const float y1 = static_cast<float>(glyph->height) - glyph->descent;
+        const float y0 = -glyph->descent;
         // Corners in triangle order: top left, bottom left, top right, then
         // top right, bottom left, bottom right.
-        const float corners[kVerticesPerGlyph][kFloatsPerVertex] = {
-            {x0, y1, glyph->mS0, glyph->mT0}, {x0, y0, glyph->mS0, glyph->mT1},
-            {x1, y1, glyph->mS1, glyph->mT0}, {x1, y1, glyph->mS1, glyph->mT0},
-            {x0, y0, glyph->mS0, glyph->mT1}, {x1, y0, glyph->mS1, glyph->mT1},
+        const float corners[VERTICES_PER_GLYPH][FLOATS_PER_VERTEX] = {
+            {x0, y1, glyph->s0, glyph->t0}, {x0, y0, glyph->s0, glyph->t1},
+            {x1, y1, glyph->s1, glyph->t0}, {x1, y1, glyph->s1, glyph->t0},
+            {x0, y0, glyph->s0, glyph->t1}, {x1, y0, glyph->s1, glyph->t1},
         };
-        if (!pIsVertical) penX += static_cast<float>(glyph->mBearingX);
+        if (!isVertical) penX += static_cast<float>(glyph->bearingX);
         for (const auto& c : corners) {
-            if (pIsVertical) {
+            if (isVertical) {
                 // A quarter turn left about the pen: the baseline runs up.
                 *out++ = penX - c[1];
                 *out++ = penY + c[0];
@@ -320,19 +320,19 @@ void font_impl::queue(const float pPos[2], const char* pText,
             *out++ = c[2];
             *out++ = c[3];
         }
-        queuedVertices += static_cast<GLsizei>(kVerticesPerGlyph);
+        queuedVertices += static_cast<GLsizei>(VERTICES_PER_GLYPH);
 
-        if (pIsVertical) {
-            penY += glyph->mAdvanceX;
+        if (isVertical) {
+            penY += glyph->advanceX;
         } else {
-            penX += glyph->mAdvanceX - static_cast<float>(glyph->mBearingX);
+            penX += glyph->advanceX - static_cast<float>(glyph->bearingX);
         }
     }
 }
 
 void font_impl::uploadText() {
     const size_t bytes =
-        static_cast<size_t>(queuedVertices) * kFloatsPerVertex * sizeof(float);
+        static_cast<size_t>(queuedVertices) * FLOATS_PER_VERTEX * sizeof(float);
     // The storage is orphaned first: the driver hands out fresh storage
     // instead of waiting for draws that still read the old one (software
     // rasterisers wait for the whole frame so far). The name stays, so the
@@ -346,9 +346,9 @@ void font_impl::uploadText() {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-void font_impl::bindResources(int pWindowId) {
-    vaoMap.bind(pWindowId, [this] {
-        constexpr GLsizei stride = kFloatsPerVertex * sizeof(float);
+void font_impl::bindResources(int windowId) {
+    vaoMap.bind(windowId, [this] {
+        constexpr GLsizei stride = FLOATS_PER_VERTEX * sizeof(float);
         glEnableVertexAttribArray(0);
         glEnableVertexAttribArray(1);
         glBindBuffer(GL_ARRAY_BUFFER, textBuffer.get());
@@ -361,15 +361,15 @@ void font_impl::bindResources(int pWindowId) {
 
 void font_impl::unbindResources() { glBindVertexArray(0); }
 
-void font_impl::render(int pWindowId, const float pPos[2],
-                       const float pColor[4], const char* pText,
-                       size_t pFontSize, bool pIsVertical) {
-    queue(pPos, pText, pFontSize, pIsVertical);
-    renderQueued(pWindowId, pColor);
+void font_impl::render(int windowId, const float pos[2],
+                       const float color[4], const char* text,
+                       size_t fontSize, bool isVertical) {
+    queue(pos, text, fontSize, isVertical);
+    renderQueued(windowId, color);
 }
 
-void font_impl::renderQueued(int pWindowId, const float pColor[4]) {
-    CheckGL("Begin font_impl::render ");
+void font_impl::renderQueued(int windowId, const float color[4]) {
+    CheckGL("Begin font_impl::renderQueued");
     if (!loaded) return;
     requireContext();
 
@@ -380,11 +380,11 @@ void font_impl::renderQueued(int pWindowId, const float pColor[4]) {
     program->bind();
     glUniformMatrix4fv(projectionMatrixLoc, 1, GL_FALSE,
                        glm::value_ptr(projection));
-    glUniform4fv(textColorLoc, 1, pColor);
+    glUniform4fv(textColorLoc, 1, color);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas->atlasTextureId());
     glUniform1i(texLoc, 0);
-    bindResources(pWindowId);
+    bindResources(windowId);
 
     if (queuedVertices > 0) {
         uploadText();
@@ -397,7 +397,7 @@ void font_impl::renderQueued(int pWindowId, const float pColor[4]) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
-    CheckGL("End font_impl::render ");
+    CheckGL("End font_impl::renderQueued");
 }
 
 }  // namespace opengl

@@ -19,13 +19,13 @@ namespace opengl {
 class FontAtlas;
 
 struct Glyph {
-    size_t mWidth = 0;
-    size_t mHeight = 0;
-    int mBearingX = 0;
-    int mBearingY = 0;
-    float mAdvanceX = 0.f;
-    float mDescent = 0.f;
-    float mS0 = 0.f, mT1 = 0.f, mS1 = 0.f, mT0 = 0.f;
+    size_t width = 0;
+    size_t height = 0;
+    int bearingX = 0;
+    int bearingY = 0;
+    float advanceX = 0.f;
+    float descent = 0.f;
+    float s0 = 0.f, t1 = 0.f, s1 = 0.f, t0 = 0.f;
 };
 
 class font_impl {
@@ -38,31 +38,31 @@ class font_impl {
 
     /// Loads a font file; PnError 3001 on failure, leaving the font as it
     /// was. The path loaded already is not loaded again.
-    void loadFont(const char* const pFile);
+    void loadFont(const char* const file);
     /// Finds a font by name through fontconfig, then loads it; PnError 6001
     /// when fontconfig fails, 3001 when no file loads.
-    void loadSystemFont(const char* const pName);
+    void loadSystemFont(const char* const name);
 
     /// Text positions of later render calls are pixels of a width x height
     /// area stretched over the current viewport.
-    void setOthro2D(int pWidth, int pHeight);
+    void setOthro2D(int width, int height);
 
-    /// Draws NUL-terminated text with its pen starting at pPos, in pColor,
+    /// Draws NUL-terminated text with its pen starting at pos, in color,
     /// with the glyphs of the nearest size in 8 to 36, horizontal or turned
     /// to read upward. Draws nothing before a font is loaded. Texts queued
     /// before are drawn with it, ahead of it.
-    void render(int pWindowId, const float pPos[2], const float pColor[4],
-                const char* pText, size_t pFontSize, bool pIsVertical = false);
+    void render(int windowId, const float pos[2], const float color[4],
+                const char* text, size_t fontSize, bool isVertical = false);
 
     /// Lays out text as render() does and keeps it for the next draw, so
     /// that many texts of one colour (a chart's tick labels) cost one draw
     /// call. Does nothing before a font is loaded.
-    void queue(const float pPos[2], const char* pText, size_t pFontSize,
-               bool pIsVertical = false);
-    /// Draws the queued texts in pColor, in the order they were queued, and
+    void queue(const float pos[2], const char* text, size_t fontSize,
+               bool isVertical = false);
+    /// Draws the queued texts in color, in the order they were queued, and
     /// empties the queue. Sets and restores state as render() does, even
     /// with nothing queued; does nothing before a font is loaded.
-    void renderQueued(int pWindowId, const float pColor[4]);
+    void renderQueued(int windowId, const float color[4]);
 
     /// True once a font file has been loaded completely.
     bool isLoaded() const;
@@ -70,15 +70,15 @@ class font_impl {
   private:
     using GlyphList = std::vector<std::unique_ptr<Glyph>>;
 
-    /// Rasterises characters 32 to 126 of pFile at one pixel size into
-    /// pAtlas and pList (one entry per character, empty without room).
-    void loadAtlasWithGlyphs(const size_t pFontSize, const std::string& pFile,
-                             FontAtlas& pAtlas, GlyphList& pList);
+    /// Rasterises characters 32 to 126 of file at one pixel size into
+    /// atlas and list (one entry per character, empty without room).
+    void loadAtlasWithGlyphs(const size_t fontSize, const std::string& file,
+                             FontAtlas& atlas, GlyphList& list);
     /// Copies the queued vertices into textBuffer, growing it first when
     /// they do not fit.
     void uploadText();
     /// Binds the vertex array object of the window, made on first use.
-    void bindResources(int pWindowId);
+    void bindResources(int windowId);
     void unbindResources();
 
     VaoMap vaoMap;

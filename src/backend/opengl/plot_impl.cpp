@@ -8,7 +8,7 @@ namespace opengl {
 
 namespace {
 
-const char* const PLOT_CTOR =
+const char* const CTOR_TEXT =
     "plenx::opengl::plot_impl::plot_impl(const uint, const plenx::dtype, "
     "const plenx::PlotType, const plenx::MarkerType, const int)";
 
@@ -37,30 +37,30 @@ ProgramPair makeMarkerPrograms(const int dimensions, const int markerType) {
 
 // Buffers ---------------------------------------------------------------------
 
-plot_impl::plot_impl(const unsigned int pNumPoints,
-                     const plenx::dtype pDataType, const int pPlotType,
-                     const int pMarkerType, const int pDimension)
-    : dimensions(pDimension),
-      numPoints(pNumPoints),
-      dataType(pDataType),
-      glType(dtype2gl(pDataType)),
-      markerType(pMarkerType),
-      plotType(pPlotType),
-      linePrograms(makeLinePrograms(pDimension)),
-      markerPrograms(makeMarkerPrograms(pDimension, pMarkerType)) {
+plot_impl::plot_impl(const unsigned int numPoints,
+                     const plenx::dtype dataType, const int plotType,
+                     const int markerType, const int dimension)
+    : dimensions(dimension),
+      numPoints(numPoints),
+      dataType(dataType),
+      glType(dtype2gl(dataType)),
+      markerType(markerType),
+      plotType(plotType),
+      linePrograms(makeLinePrograms(dimension)),
+      markerPrograms(makeMarkerPrograms(dimension, markerType)) {
     CheckGL("Begin plot_impl::plot_impl");
     requireContext();
     setColor(0.f, 1.f, 0.f, 1.f);
-    checkElementType(PN_SITE(PLOT_CTOR), 1, pDataType);
+    checkElementType(PN_SITE(CTOR_TEXT), 1, dataType);
 
-    const size_t n = pNumPoints;
+    const size_t n = numPoints;
     const size_t vertexBytes =
         static_cast<size_t>(dimensions) * n * bytesPerComponent(glType);
     const size_t colorBytes = 3 * n * sizeof(float);
     const size_t alphaBytes = n * sizeof(float);
     const size_t markerBytes = n * sizeof(float);
-    checkBufferSize(PN_SITE(PLOT_CTOR), 0, vertexBytes);
-    checkBufferSize(PN_SITE(PLOT_CTOR), 0, colorBytes);
+    checkBufferSize(PN_SITE(CTOR_TEXT), 0, vertexBytes);
+    checkBufferSize(PN_SITE(CTOR_TEXT), 0, colorBytes);
 
     // The programs a new plot draws with; the per-vertex ones of 2D plots
     // wait until a per-vertex buffer is asked for.
@@ -86,8 +86,8 @@ plot_impl::~plot_impl() {
 
 // Vertex arrays ---------------------------------------------------------------
 
-void plot_impl::bindResources(const int pWindowId) {
-    vaoMap.bind(pWindowId, [this] {
+void plot_impl::bindResources(const int windowId) {
+    vaoMap.bind(windowId, [this] {
         glBindBuffer(GL_ARRAY_BUFFER, vbo.get());
         glEnableVertexAttribArray(glsl::POINT_LOC);
         glVertexAttribPointer(glsl::POINT_LOC, dimensions, glType, GL_FALSE, 0,
@@ -120,24 +120,24 @@ const RenderProgram& plot_impl::markerProgram() {
     return markerPrograms.get(perVertexColors || perVertexAlphas || perVertexRadii);
 }
 
-glm::mat4 plot_impl::computeTransformMat(const glm::mat4 pView,
-                                         const glm::mat4 pOrient) {
-    return pView * pOrient * MODEL * dataMapping(limits, 3);
+glm::mat4 plot_impl::computeTransformMat(const glm::mat4 view,
+                                         const glm::mat4 orient) {
+    return view * orient * MODEL * dataMapping(limits, 3);
 }
 
-void plot_impl::render(const int pWindowId, const int pX, const int pY,
-                       const int pVPW, const int pVPH, const glm::mat4& pView,
-                       const glm::mat4& pOrient) {
-    (void)pX;
-    (void)pY;
-    (void)pVPW;
-    (void)pVPH;
+void plot_impl::render(const int windowId, const int x, const int y,
+                       const int vPW, const int vPH, const glm::mat4& view,
+                       const glm::mat4& orient) {
+    (void)x;
+    (void)y;
+    (void)vPW;
+    (void)vPH;
     CheckGL("Begin plot_impl::render");
     requireContext();
     const GLsizei count = static_cast<GLsizei>(numPoints);
     if (perVertexAlphas) beginBlending();
 
-    const glm::mat4 transform = computeTransformMat(pView, pOrient);
+    const glm::mat4 transform = computeTransformMat(view, orient);
 
     if (plotType == PN_PLOT_LINE) {
         const RenderProgram& line = lineProgram();
@@ -150,7 +150,7 @@ void plot_impl::render(const int pWindowId, const int pX, const int pY,
             glUniform1i(line.perVertexColors, perVertexColors);
             glUniform1i(line.perVertexAlphas, perVertexAlphas);
         }
-        bindResources(pWindowId);
+        bindResources(windowId);
         glDrawArrays(GL_LINE_STRIP, 0, count);
         glBindVertexArray(0);
         line.program.unbind();
@@ -169,7 +169,7 @@ void plot_impl::render(const int pWindowId, const int pX, const int pY,
         }
         glUniform4fv(marker.color, 1, color);
         glUniform1f(marker.pointSize, markerSize);
-        bindResources(pWindowId);
+        bindResources(windowId);
         glDrawArrays(GL_POINTS, 0, count);
         glBindVertexArray(0);
         marker.program.unbind();
@@ -180,10 +180,10 @@ void plot_impl::render(const int pWindowId, const int pX, const int pY,
     CheckGL("End plot_impl::render");
 }
 
-glm::mat4 plot2d_impl::computeTransformMat(const glm::mat4 pView,
-                                           const glm::mat4 pOrient) {
-    (void)pOrient;
-    return pView * dataMapping(limits, 2);
+glm::mat4 plot2d_impl::computeTransformMat(const glm::mat4 view,
+                                           const glm::mat4 orient) {
+    (void)orient;
+    return view * dataMapping(limits, 2);
 }
 
 }  // namespace opengl

@@ -27,13 +27,13 @@ class plot_impl : public AbstractRenderable {
     /// any buffer is made.
     /// Any plot type draws the line only for PN_PLOT_LINE; any marker type
     /// but PN_MARKER_NONE draws markers (unknown ones fill the sprite).
-    plot_impl(const unsigned int pNumPoints, const plenx::dtype pDataType,
-              const int pPlotType, const int pMarkerType,
-              const int pDimension = 3);
+    plot_impl(const unsigned int numPoints, const plenx::dtype dataType,
+              const int plotType, const int markerType,
+              const int dimension = 3);
     ~plot_impl() override;
 
     /// Size in pixels of every marker while per-point sizes are off.
-    void setMarkerSize(const float pMarkerSize) { markerSize = pMarkerSize; }
+    void setMarkerSize(const float size) { markerSize = size; }
 
     /// Asking for the marker-size buffer switches per-point sizes on for good.
     GLuint markers() {
@@ -42,9 +42,9 @@ class plot_impl : public AbstractRenderable {
     }
     size_t markersSizes() const { return mboSize; }
 
-    void render(const int pWindowId, const int pX, const int pY,
-                const int pVPW, const int pVPH, const glm::mat4& pView,
-                const glm::mat4& pOrient) override;
+    void render(const int windowId, const int x, const int y,
+                const int vPW, const int vPH, const glm::mat4& view,
+                const glm::mat4& orient) override;
 
     int dimensionCount() const { return dimensions; }
     unsigned int pointCount() const { return numPoints; }
@@ -52,8 +52,8 @@ class plot_impl : public AbstractRenderable {
     bool usesPerVertexRadii() const { return perVertexRadii; }
 
     /// The transform of the plot's data: its limits map onto [-1, 1].
-    virtual glm::mat4 computeTransformMat(const glm::mat4 pView,
-                                          const glm::mat4 pOrient);
+    virtual glm::mat4 computeTransformMat(const glm::mat4 view,
+                                          const glm::mat4 orient);
 
   protected:
     /// The line program of this frame: the plain one while every vertex
@@ -64,7 +64,7 @@ class plot_impl : public AbstractRenderable {
     const RenderProgram& markerProgram();
 
     /// Binds the vertex array object of the window, making it first.
-    void bindResources(const int pWindowId);
+    void bindResources(const int windowId);
 
     int dimensions;
     float markerSize = 12.f;
@@ -86,13 +86,13 @@ class plot_impl : public AbstractRenderable {
 
 class plot2d_impl : public plot_impl {
   public:
-    plot2d_impl(const unsigned int pNumPoints, const plenx::dtype pDataType,
-                const int pPlotType, const int pMarkerType)
-        : plot_impl(pNumPoints, pDataType, pPlotType, pMarkerType, 2) {}
+    plot2d_impl(const unsigned int numPoints, const plenx::dtype dataType,
+                const int plotType, const int markerType)
+        : plot_impl(numPoints, dataType, plotType, markerType, 2) {}
 
     /// x and y limits map onto [-1, 1]; the cell's rotation is not applied.
-    glm::mat4 computeTransformMat(const glm::mat4 pView,
-                                  const glm::mat4 pOrient) override;
+    glm::mat4 computeTransformMat(const glm::mat4 view,
+                                  const glm::mat4 orient) override;
 };
 
 }  // namespace opengl

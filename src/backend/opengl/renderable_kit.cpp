@@ -28,10 +28,10 @@ size_t saturatedProduct(const size_t a, const size_t b) {
     return a * b;
 }
 
-RenderProgram::RenderProgram(const ProgramSource& source, const bool pPerVertex)
+RenderProgram::RenderProgram(const ProgramSource& source, const bool perVertex)
     : program(source.vertex.c_str(), source.fragment.c_str(),
               source.geometry.empty() ? nullptr : source.geometry.c_str()),
-      perVertex(pPerVertex) {
+      perVertex(perVertex) {
     transform = program.getUniformLocation("transform");
     perVertexColors = program.getUniformLocation("isPVCOn");
     perVertexAlphas = program.getUniformLocation("isPVAOn");

@@ -23,7 +23,7 @@ namespace opengl {
 namespace {
 
 // Colour of grid-cell titles.
-const float KA_BLUE[4] = {0.0588f, 0.1137f, 0.2745f, 1.0f};
+constexpr float KA_BLUE[4] = {0.0588f, 0.1137f, 0.2745f, 1.0f};
 
 const char* const SAVE_FUNCTION =
     "void plenx::opengl::window_impl::saveFrameBuffer(const char *)";
@@ -113,7 +113,7 @@ window_impl::window_impl(int width, int height, const char* title,
         font->loadSystemFont("Vera");
 
         glEnable(GL_DEPTH_TEST);
-        CheckGL("End Window::Window");
+        CheckGL("End window_impl::window_impl");
     } catch (...) {
         release(previous);
         throw;
@@ -165,8 +165,8 @@ void window_impl::release(const Previous& previous) noexcept {
     unregisterLiveWindow(windowId);
 }
 
-void window_impl::setFont(const std::shared_ptr<font_impl>& pFont) {
-    font = pFont;
+void window_impl::setFont(const std::shared_ptr<font_impl>& newFont) {
+    font = newFont;
 }
 
 void window_impl::setTitle(const char* title) {
@@ -237,7 +237,7 @@ void window_impl::draw(const std::shared_ptr<AbstractRenderable>& renderable) {
 void window_impl::draw(int row, int col,
                        const std::shared_ptr<AbstractRenderable>& renderable,
                        const char* title) {
-    CheckGL("Begin draw(row, column)");
+    CheckGL("Begin window_impl::draw(row, column)");
     if (row < 0 || row >= widget->rows || col < 0 || col >= widget->cols) {
         PN_THROW_ARG(
             "void plenx::opengl::window_impl::draw(int, int, const "
@@ -288,7 +288,7 @@ void window_impl::draw(int row, int col,
         font->setOthro2D(cellW, cellH);
         font->render(windowId, pos, KA_BLUE, title, 16, false);
     }
-    CheckGL("End draw(row, column)");
+    CheckGL("End window_impl::draw(row, column)");
 }
 
 void window_impl::swapBuffers() {

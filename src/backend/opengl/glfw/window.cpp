@@ -18,7 +18,7 @@ namespace {
 
 using namespace plenx::opengl;
 
-const char* const WIDGET_CTOR =
+const char* const CTOR_TEXT =
     "plenx::wtk::Widget::Widget(int, int, const char *, const "
     "plenx::wtk::Widget *, const bool)";
 
@@ -64,7 +64,7 @@ Widget::Widget(int width, int height, const char* title, const Widget* share,
                const bool invisible) {
     if (!glfwInit()) {
         std::fputs("ERROR: GLFW wasn't able to initalize\n", stderr);
-        PN_THROW(WIDGET_CTOR, "Windows Constructor: \"GLFW initilization failed\"",
+        PN_THROW(CTOR_TEXT, "Windows Constructor: \"GLFW initilization failed\"",
                  PN_ERR_OPENGL);
     }
     glfwSetErrorCallback(onError);
@@ -80,7 +80,7 @@ Widget::Widget(int width, int height, const char* title, const Widget* share,
                                   share ? share->glfwWindow : nullptr);
     if (!glfwWindow) {
         std::fputs("Error: Could not Create GLFW Window!\n", stderr);
-        PN_THROW(WIDGET_CTOR, "Windows Constructor: \"GLFW window creation failed\"",
+        PN_THROW(CTOR_TEXT, "Windows Constructor: \"GLFW window creation failed\"",
                  PN_ERR_OPENGL);
     }
 
@@ -179,13 +179,13 @@ int Widget::cellIndexAt(float x, float y) const {
     return index;
 }
 
-void Widget::cursorHandler(const float pPosX, const float pPosY) {
+void Widget::cursorHandler(const float posX, const float posY) {
     const int index = cellIndexAt(lastX, lastY);
     if (index >= 0) {
         glm::mat4& view = cellViews[static_cast<size_t>(index)];
         glm::mat4& orient = cellOrientations[static_cast<size_t>(index)];
-        const float dx = pPosX - lastX;
-        const float dy = lastY - pPosY;  // positive when moving up
+        const float dx = posX - lastX;
+        const float dy = lastY - posY;  // positive when moving up
 
         switch (buttonState) {
             case PAN:
@@ -193,14 +193,14 @@ void Widget::cursorHandler(const float pPosX, const float pPosY) {
                     view, glm::vec3(PAN_STEP * dx, PAN_STEP * dy, 0.0f));
                 break;
             case ROTATE:
-                if (pPosX != lastX || pPosY != lastY) {
+                if (posX != lastX || posY != lastY) {
                     int ww = 0, wh = 0;
                     glfwGetWindowSize(glfwWindow, &ww, &wh);
                     const glm::vec3 p1 =
                         trackballPoint(lastX, lastY, static_cast<float>(ww),
                                        static_cast<float>(wh));
                     const glm::vec3 p2 =
-                        trackballPoint(pPosX, pPosY, static_cast<float>(ww),
+                        trackballPoint(posX, posY, static_cast<float>(ww),
                                        static_cast<float>(wh));
                     orient = orient * trackballRotation(p1, p2, view);
                 }
@@ -217,8 +217,8 @@ void Widget::cursorHandler(const float pPosX, const float pPosY) {
             default: break;
         }
     }
-    lastX = pPosX;
-    lastY = pPosY;
+    lastX = posX;
+    lastY = posY;
 }
 
 void Widget::mouseButtonHandler(int button, int action, int mods) {
@@ -254,9 +254,9 @@ void Widget::keyHandler(int key, int, int action, int) {
     if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) hide();
 }
 
-void Widget::setGrid(int pRows, int pCols) {
-    rows = pRows;
-    cols = pCols;
+void Widget::setGrid(int rowCount, int colCount) {
+    rows = rowCount;
+    cols = colCount;
     updateCellSize();
     const size_t cells = static_cast<size_t>(rows) * static_cast<size_t>(cols);
     cellViews.assign(cells, IDENTITY);

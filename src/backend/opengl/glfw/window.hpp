@@ -53,7 +53,7 @@ class Widget {
     /// since it was made. Call with this widget's context current.
     void ensurePixelBuffer();
 
-    void cursorHandler(const float pPosX, const float pPosY);
+    void cursorHandler(const float posX, const float posY);
     /// Button event at the cursor position GLFW reports now.
     void mouseButtonHandler(int button, int action, int mods);
     /// Button event with the cursor at (x, y), in screen units.
