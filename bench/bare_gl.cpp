@@ -93,16 +93,16 @@ struct Scene::State {
     Kind kind;
     GLFWwindow* window = nullptr;
     int width = 0, height = 0, side = 0;
-    GLuint program = 0, vao = 0, vbo = 0, quad = 0, pbo = 0, tex = 0, cmap = 0;
+    GLuint program = 0, vao = 0, vbo = 0, quad = 0, unpack = 0, tex = 0,
+           cmap = 0, pack = 0;
     GLsizei count = 0;
+    GLint box = -1, nbins = -1, ymax = -1, texUnit = -1, cmapUnit = -1;
 };
 
 Scene::Scene(Kind kind, int width, int height, const std::vector<float>& data,
              int side)
     : s(new State) {
     s->kind = kind;
-    s->width = width;
-    s->height = height;
     s->side = side;
     if (!glfwInit()) throw std::runtime_error("glfwInit failed");
     glfwDefaultWindowHints();
@@ -112,13 +112,22 @@ Scene::Scene(Kind kind, int width, int height, const std::vector<float>& data,
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     glfwWindowHint(GLFW_SAMPLES, 4);
-    s->window = glfwCreateWindow(width, height, "bare", nullptr, nullptr);
+    s->window = glfwCreateWindow(width, height, "bench", nullptr, nullptr);
     if (!s->window) throw std::runtime_error("glfwCreateWindow failed");
     glfwMakeContextCurrent(s->window);
     glbinding::Binding::initialize(false);
     glbinding::Binding::useCurrentContext();
+    glfwGetFramebufferSize(s->window, &s->width, &s->height);
     glEnable(GL_MULTISAMPLE);
     glEnable(GL_PROGRAM_POINT_SIZE);
+
+    // Where each presented frame is read back to, as the library does.
+    glGenBuffers(1, &s->pack);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, s->pack);
+    glBufferData(GL_PIXEL_PACK_BUFFER,
+                 static_cast<GLsizeiptr>(s->width) * s->height * 4, nullptr,
+                 GL_DYNAMIC_READ);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
 
     const float corners[] = {-1.f, -1.f, 1.f, -1.f, 1.f, 1.f, -1.f, 1.f};
     glGenVertexArrays(1, &s->vao);
@@ -128,6 +137,7 @@ Scene::Scene(Kind kind, int width, int height, const std::vector<float>& data,
         case Kind::Line:
         case Kind::Scatter:
             s->program = link(pointVs, kind == Kind::Line ? lineFs : markerFs);
+            s->box = glGetUniformLocation(s->program, "box");
             glBindBuffer(GL_ARRAY_BUFFER, s->vbo);
             glBufferData(GL_ARRAY_BUFFER, data.size() * sizeof(float),
                          data.data(), GL_DYNAMIC_DRAW);
@@ -137,6 +147,8 @@ Scene::Scene(Kind kind, int width, int height, const std::vector<float>& data,
             break;
         case Kind::Histogram:
             s->program = link(barVs, barFs);
+            s->nbins = glGetUniformLocation(s->program, "nbins");
+            s->ymax = glGetUniformLocation(s->program, "ymax");
             glGenBuffers(1, &s->quad);
             glBindBuffer(GL_ARRAY_BUFFER, s->quad);
             glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
@@ -152,14 +164,16 @@ Scene::Scene(Kind kind, int width, int height, const std::vector<float>& data,
             break;
         case Kind::Image: {
             s->program = link(imageVs, imageFs);
+            s->texUnit = glGetUniformLocation(s->program, "tex");
+            s->cmapUnit = glGetUniformLocation(s->program, "cmap");
             glBindBuffer(GL_ARRAY_BUFFER, s->vbo);
             glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
             glEnableVertexAttribArray(0);
             glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-            glGenBuffers(1, &s->pbo);
-            glBindBuffer(GL_PIXEL_UNPACK_BUFFER, s->pbo);
+            glGenBuffers(1, &s->unpack);
+            glBindBuffer(GL_PIXEL_UNPACK_BUFFER, s->unpack);
             glBufferData(GL_PIXEL_UNPACK_BUFFER, data.size() * sizeof(float),
-                         nullptr, GL_STREAM_COPY);
+                         data.data(), GL_STREAM_COPY);
             glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
             glGenTextures(1, &s->tex);
             glBindTexture(GL_TEXTURE_2D, s->tex);
@@ -177,6 +191,10 @@ Scene::Scene(Kind kind, int width, int height, const std::vector<float>& data,
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 256, 1, 0, GL_RGBA,
                          GL_FLOAT, ramp.data());
             glBindTexture(GL_TEXTURE_2D, 0);
+            glUseProgram(s->program);
+            glUniform1i(s->texUnit, 0);
+            glUniform1i(s->cmapUnit, 1);
+            glUseProgram(0);
             break;
         }
     }
@@ -189,8 +207,9 @@ Scene::~Scene() {
     glbinding::Binding::useCurrentContext();
     glDeleteVertexArrays(1, &s->vao);
     glDeleteBuffers(1, &s->vbo);
+    glDeleteBuffers(1, &s->pack);
     if (s->quad) glDeleteBuffers(1, &s->quad);
-    if (s->pbo) glDeleteBuffers(1, &s->pbo);
+    if (s->unpack) glDeleteBuffers(1, &s->unpack);
     if (s->tex) glDeleteTextures(1, &s->tex);
     if (s->cmap) glDeleteTextures(1, &s->cmap);
     glDeleteProgram(s->program);
@@ -199,49 +218,64 @@ Scene::~Scene() {
     delete s;
 }
 
-void Scene::frame(const std::vector<float>& data) {
-    glfwMakeContextCurrent(s->window);
-    glbinding::Binding::useCurrentContext();
+void Scene::frame(const std::vector<float>* refill) {
     glViewport(0, 0, s->width, s->height);
     glClearColor(1.f, 1.f, 1.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (refill) {
+        const GLenum target =
+            s->kind == Kind::Image ? GL_PIXEL_UNPACK_BUFFER : GL_ARRAY_BUFFER;
+        glBindBuffer(target, s->kind == Kind::Image ? s->unpack : s->vbo);
+        glBufferSubData(target, 0,
+                        static_cast<GLsizeiptr>(refill->size() * sizeof(float)),
+                        refill->data());
+        glBindBuffer(target, 0);
+    }
     glUseProgram(s->program);
     glBindVertexArray(s->vao);
     switch (s->kind) {
         case Kind::Line:
         case Kind::Scatter:
-            glUniform4f(glGetUniformLocation(s->program, "box"), 0.9f, 0.9f,
-                        0.f, 0.f);
+            glUniform4f(s->box, 0.9f, 0.9f, 0.f, 0.f);
             glDrawArrays(s->kind == Kind::Line ? GL_LINE_STRIP : GL_POINTS, 0,
                          s->count);
             break;
         case Kind::Histogram:
-            glUniform1f(glGetUniformLocation(s->program, "nbins"),
-                        static_cast<float>(s->count));
-            glUniform1f(glGetUniformLocation(s->program, "ymax"), 1.f);
+            glUniform1f(s->nbins, static_cast<float>(s->count));
+            glUniform1f(s->ymax, 1.f);
             glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, s->count);
             break;
         case Kind::Image:
-            glBindBuffer(GL_PIXEL_UNPACK_BUFFER, s->pbo);
-            glBufferSubData(GL_PIXEL_UNPACK_BUFFER, 0,
-                            data.size() * sizeof(float), data.data());
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, s->tex);
+            glBindBuffer(GL_PIXEL_UNPACK_BUFFER, s->unpack);
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, s->side, s->side, GL_RED,
                             GL_FLOAT, nullptr);
             glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, s->cmap);
-            glUniform1i(glGetUniformLocation(s->program, "tex"), 0);
-            glUniform1i(glGetUniformLocation(s->program, "cmap"), 1);
             glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
             glActiveTexture(GL_TEXTURE0);
             break;
     }
     glBindVertexArray(0);
     glUseProgram(0);
+
+    // Read the back buffer before presenting it, as the library's window
+    // does for every frame.
+    glReadBuffer(GL_BACK);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, s->pack);
+    glReadPixels(0, 0, s->width, s->height, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     glfwSwapBuffers(s->window);
     glfwPollEvents();
+}
+
+void Scene::finish() { glFinish(); }
+
+void Scene::makeCurrent() {
+    glfwMakeContextCurrent(s->window);
+    glbinding::Binding::useCurrentContext();
 }
 
 }  // namespace bare

@@ -2,9 +2,12 @@
 
 // Bare OpenGL programs that draw the same data as the library's charts, in
 // the same kind of window (OpenGL 3.3 core, 4x multisampling), as the
-// yardstick of the benchmarks.
+// yardstick of the benchmarks. Each frame does the work the library's
+// window does for a frame: clear colour and depth, draw, read the back
+// buffer into a pixel-pack buffer, present, poll events. What a bare
+// program would not do (axes, labels, the zero-filled read-back buffer) is
+// left out: that is what the comparison measures.
 
-#include <cstddef>
 #include <vector>
 
 namespace bare {
@@ -13,18 +16,26 @@ enum class Kind { Line, Scatter, Histogram, Image };
 
 class Scene {
   public:
-    /// Opens a hidden window of the given size and uploads the data:
-    /// 2D points (x, y) for lines and scatters, bin values for histograms,
-    /// a one-component float image of `side` x `side` for images.
+    /// Starts GLFW, opens a hidden window of the given size and uploads the
+    /// data: 2D points (x, y) for lines and scatters, bin values for
+    /// histograms, a one-component float image of `side` x `side` for
+    /// images.
     Scene(Kind kind, int width, int height, const std::vector<float>& data,
           int side = 0);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    /// One frame: clear, draw, present, poll events. Images re-upload
-    /// `data` first, as a program with streaming pixels would.
-    void frame(const std::vector<float>& data);
+    /// One frame. With `refill`, the data buffer (the pixel-unpack buffer
+    /// of an image) is first overwritten with it, as a streaming program
+    /// does. An image's texture is refreshed from that buffer every frame.
+    void frame(const std::vector<float>* refill);
+
+    /// Waits until the frames drawn so far are done.
+    void finish();
+
+    /// Makes this window's context current (frames assume it is).
+    void makeCurrent();
 
   private:
     struct State;

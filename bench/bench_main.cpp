@@ -1,27 +1,49 @@
-// Frame rates of the library's charts next to bare OpenGL programs drawing
-// the same data in the same run, and the throughput of buffer updates.
-// Prints Google Benchmark's table, then one summary table of the ratios.
+// The library next to bare OpenGL programs doing the same work:
+//
+// - frame rates: each case draws the same data in the same kind of window
+//   on both sides, refilling its buffer every frame when the case streams.
+//   A round opens a fresh window for each side and then alternates short
+//   bursts of frames between them, so that the changing load of a shared
+//   machine hits both sides alike. Each round gives both rates and their
+//   ratio; the rounds give the medians and the ratio's range.
+// - memory per point: the peak resident size of a fresh process drawing a
+//   streaming 2D float line, at two sizes; the difference over the
+//   difference in points.
+// - start-up: the time from creating the window to the first presented
+//   frame of a small line chart, in fresh processes.
+//
+// Fresh processes are this program run again with `--child`.
 
 #include "bare_gl.hpp"
 
 #include <plenx.h>
 
-#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <map>
+#include <fstream>
 #include <memory>
-#include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(const Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 void check(pn_err err, const char* what) {
     if (err != PN_SUCCESS) {
@@ -35,6 +57,8 @@ void check(pn_err err, const char* what) {
         throw std::runtime_error(text);
     }
 }
+
+// ---------------------------------------------------------------- the data
 
 std::vector<float> wavePoints(size_t n) {
     std::vector<float> points(2 * n);
@@ -53,257 +77,573 @@ std::vector<float> binValues(size_t n) {
     return bins;
 }
 
-std::vector<float> imagePixels(int side) {
-    std::vector<float> pixels(static_cast<size_t>(side) * side);
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x)
-            pixels[static_cast<size_t>(y) * side + x] =
-                0.5f + 0.5f * std::sin(0.05f * x) * std::cos(0.05f * y);
+std::vector<float> imagePixels(size_t side) {
+    std::vector<float> pixels(side * side);
+    for (size_t y = 0; y < side; ++y)
+        for (size_t x = 0; x < side; ++x)
+            pixels[y * side + x] = 0.5f + 0.5f * std::sin(0.05f * x) *
+                                              std::cos(0.05f * y);
     return pixels;
 }
 
-void setFps(benchmark::State& state) {
-    state.counters["fps"] = benchmark::Counter(
-        static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
+// --------------------------------------------------------------- the cases
 
-// A hidden window with one 2D chart.
-struct ChartScene {
-    pn_window window = nullptr;
-    pn_chart chart = nullptr;
-    ChartScene() {
-        check(pn_create_window(&window, kWidth, kHeight, "bench", nullptr, true),
-              "pn_create_window");
-        check(pn_create_chart(&chart, PN_CHART_2D), "pn_create_chart");
-        check(pn_set_chart_axes_limits(chart, -1.f, 1.f, -1.f, 1.f, 0.f, 0.f),
-              "pn_set_chart_axes_limits");
-    }
-    ~ChartScene() {
-        pn_destroy_chart(chart);
-        pn_destroy_window(window);
-    }
+using bare::Kind;
+
+// One thing drawn: a kind of chart, its size (points, bins, or the side of
+// a square image) and whether its data is refilled every frame.
+struct Case {
+    Kind kind;
+    size_t size;
+    bool stream;
 };
 
-// Frames of one chart holding a plot of n points (line or markers).
-void drawPlotFrames(benchmark::State& state, pn_plot_type type,
-                    pn_marker_type marker) {
-    const size_t n = static_cast<size_t>(state.range(0));
-    ChartScene scene;
-    pn_plot plot = nullptr;
-    check(pn_add_plot_to_chart(&plot, scene.chart, static_cast<unsigned>(n),
-                               PN_FLOAT, type, marker),
-          "pn_add_plot_to_chart");
-    unsigned vbo = 0, size = 0;
-    pn_get_plot_vertex_buffer(&vbo, plot);
-    pn_get_plot_vertex_buffer_size(&size, plot);
-    const std::vector<float> points = wavePoints(n);
-    check(pn_update_vertex_buffer(vbo, size, points.data()), "update");
-    for (auto _ : state) check(pn_draw_chart(scene.window, scene.chart), "draw");
-    setFps(state);
-    pn_destroy_plot(plot);
-}
-
-// Frames of the bare program drawing the same data.
-void drawBareFrames(benchmark::State& state, bare::Kind kind,
-                    const std::vector<float>& data) {
-    bare::Scene scene(kind, kWidth, kHeight, data);
-    for (auto _ : state) scene.frame(data);
-    setFps(state);
-}
-
-void BM_LineLibrary(benchmark::State& state) {
-    drawPlotFrames(state, PN_PLOT_LINE, PN_MARKER_NONE);
-}
-
-void BM_LineBare(benchmark::State& state) {
-    drawBareFrames(state, bare::Kind::Line,
-                   wavePoints(static_cast<size_t>(state.range(0))));
-}
-
-void BM_ScatterLibrary(benchmark::State& state) {
-    drawPlotFrames(state, PN_PLOT_SCATTER, PN_MARKER_CIRCLE);
-}
-
-void BM_ScatterBare(benchmark::State& state) {
-    drawBareFrames(state, bare::Kind::Scatter,
-                   wavePoints(static_cast<size_t>(state.range(0))));
-}
-
-void BM_HistogramLibrary(benchmark::State& state) {
-    const size_t n = static_cast<size_t>(state.range(0));
-    ChartScene scene;
-    pn_histogram hist = nullptr;
-    check(pn_add_histogram_to_chart(&hist, scene.chart, static_cast<unsigned>(n),
-                                    PN_FLOAT),
-          "pn_add_histogram_to_chart");
-    unsigned vbo = 0, size = 0;
-    pn_get_histogram_vertex_buffer(&vbo, hist);
-    pn_get_histogram_vertex_buffer_size(&size, hist);
-    const std::vector<float> bins = binValues(n);
-    check(pn_update_vertex_buffer(vbo, size, bins.data()), "update");
-    for (auto _ : state) check(pn_draw_chart(scene.window, scene.chart), "draw");
-    setFps(state);
-    pn_destroy_histogram(hist);
-}
-
-void BM_HistogramBare(benchmark::State& state) {
-    drawBareFrames(state, bare::Kind::Histogram,
-                   binValues(static_cast<size_t>(state.range(0))));
-}
-
-void BM_ImageLibrary(benchmark::State& state) {
-    const int side = static_cast<int>(state.range(0));
-    pn_window window = nullptr;
-    pn_image image = nullptr;
-    check(pn_create_window(&window, kWidth, kHeight, "bench", nullptr, true),
-          "pn_create_window");
-    check(pn_create_image(&image, side, side, PN_RED, PN_FLOAT), "pn_create_image");
-    check(pn_set_window_colormap(window, PN_CMAP_VIRIDIS), "colormap");
-    unsigned pbo = 0, size = 0;
-    pn_get_pixel_buffer(&pbo, image);
-    pn_get_image_size(&size, image);
-    const std::vector<float> pixels = imagePixels(side);
-    for (auto _ : state) {
-        check(pn_update_pixel_buffer(pbo, size, pixels.data()), "update");
-        check(pn_draw_image(window, image, false), "draw");
+const char* kindName(Kind kind) {
+    switch (kind) {
+        case Kind::Line: return "line";
+        case Kind::Scatter: return "scatter";
+        case Kind::Histogram: return "histogram";
+        case Kind::Image: return "image";
     }
-    setFps(state);
-    pn_destroy_image(image);
-    pn_destroy_window(window);
+    return "?";
 }
 
-void BM_ImageBare(benchmark::State& state) {
-    const int side = static_cast<int>(state.range(0));
-    const std::vector<float> pixels = imagePixels(side);
-    bare::Scene scene(bare::Kind::Image, kWidth, kHeight, pixels, side);
-    for (auto _ : state) scene.frame(pixels);
-    setFps(state);
-}
-
-void BM_UpdateVertexBufferLibrary(benchmark::State& state) {
-    const size_t n = static_cast<size_t>(state.range(0));
-    ChartScene scene;
-    pn_plot plot = nullptr;
-    check(pn_add_plot_to_chart(&plot, scene.chart, static_cast<unsigned>(n),
-                               PN_FLOAT, PN_PLOT_LINE, PN_MARKER_NONE),
-          "pn_add_plot_to_chart");
-    unsigned vbo = 0, size = 0;
-    pn_get_plot_vertex_buffer(&vbo, plot);
-    pn_get_plot_vertex_buffer_size(&size, plot);
-    const std::vector<float> points = wavePoints(n);
-    for (auto _ : state) check(pn_update_vertex_buffer(vbo, size, points.data()), "update");
-    pn_finish();
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
-    pn_destroy_plot(plot);
-}
-
-void BM_UpdateVertexBufferMemcpy(benchmark::State& state) {
-    const size_t n = static_cast<size_t>(state.range(0));
-    const std::vector<float> points = wavePoints(n);
-    std::vector<float> target(points.size());
-    for (auto _ : state) {
-        std::memcpy(target.data(), points.data(), points.size() * sizeof(float));
-        benchmark::DoNotOptimize(target.data());
-        benchmark::ClobberMemory();
+std::string sizeName(size_t n) {
+    int exponent = 0;
+    size_t rest = n;
+    while (rest >= 10 && rest % 10 == 0) {
+        rest /= 10;
+        ++exponent;
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(points.size() * sizeof(float)));
+    if (exponent >= 3) return std::to_string(rest) + "e" + std::to_string(exponent);
+    return std::to_string(n);
 }
 
-constexpr double kMinTime = 1.0;
-
-// Each library case runs right before its yardstick, so that both see the
-// machine in the same state (other load drifts over a whole run).
-void registerPair(const std::string& name, void (*library)(benchmark::State&),
-                  void (*yardstick)(benchmark::State&),
-                  const char* yardstickKind, const int64_t arg,
-                  const benchmark::TimeUnit unit) {
-    const std::string prefix = "BM_" + name;
-    benchmark::RegisterBenchmark((prefix + "Library").c_str(), library)
-        ->Arg(arg)->Unit(unit)->MinTime(kMinTime)->UseRealTime();
-    benchmark::RegisterBenchmark((prefix + yardstickKind).c_str(), yardstick)
-        ->Arg(arg)->Unit(unit)->MinTime(kMinTime)->UseRealTime();
+std::string caseName(const Case& c) {
+    std::string name = std::string(kindName(c.kind)) + " ";
+    name += c.kind == Kind::Image ? std::to_string(c.size) + "^2"
+                                  : sizeName(c.size);
+    name += c.stream ? " stream" : " static";
+    return name;
 }
 
-void registerAll() {
-    for (int64_t n : {1000, 10000, 100000, 1000000})
-        registerPair("Line", BM_LineLibrary, BM_LineBare, "Bare", n,
-                     benchmark::kMillisecond);
-    registerPair("Scatter", BM_ScatterLibrary, BM_ScatterBare, "Bare", 100000,
-                 benchmark::kMillisecond);
-    for (int64_t n : {10000, 100000})
-        registerPair("Histogram", BM_HistogramLibrary, BM_HistogramBare, "Bare",
-                     n, benchmark::kMillisecond);
-    for (int64_t side : {1024, 4096})
-        registerPair("Image", BM_ImageLibrary, BM_ImageBare, "Bare", side,
-                     benchmark::kMillisecond);
-    registerPair("UpdateVertexBuffer", BM_UpdateVertexBufferLibrary,
-                 BM_UpdateVertexBufferMemcpy, "Memcpy", 1000000,
-                 benchmark::kMicrosecond);
+std::vector<float> caseData(const Case& c) {
+    switch (c.kind) {
+        case Kind::Line:
+        case Kind::Scatter: return wavePoints(c.size);
+        case Kind::Histogram: return binValues(c.size);
+        case Kind::Image: return imagePixels(c.size);
+    }
+    return {};
 }
 
-// Collects each run's rate so the summary can pair library and bare runs.
-// With repetitions, a case's rate is the median of its repetitions.
-class SummaryReporter : public benchmark::ConsoleReporter {
+// A window drawing one case, frame after frame.
+class Scene {
   public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate &&
-                                run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Aggregate && !median) continue;
-            const std::string name = run.run_name.str();
-            double value = 0.0;
-            auto fps = run.counters.find("fps");
-            if (fps != run.counters.end()) {
-                value = fps->second.value;
-            } else if (run.counters.count("bytes_per_second")) {
-                value = run.counters.at("bytes_per_second").value;
-            } else {
-                continue;
-            }
-            // A median replaces the single runs it summarises.
-            if (median || !medians.count(name)) rates[name] = value;
-            if (median) medians.insert(name);
+    virtual ~Scene() = default;
+    virtual void frame() = 0;
+    virtual void finish() = 0;
+    /// Makes the scene's window current, before a burst of frames.
+    virtual void select() = 0;
+};
+
+class LibraryScene : public Scene {
+  public:
+    LibraryScene(const Case& c, const std::vector<float>& data)
+        : data(data), stream(c.stream), image(c.kind == Kind::Image) {
+        check(pn_create_window(&window, kWidth, kHeight, "bench", nullptr, true),
+              "pn_create_window");
+        if (image) {
+            const unsigned side = static_cast<unsigned>(c.size);
+            check(pn_create_image(&picture, side, side, PN_RED, PN_FLOAT),
+                  "pn_create_image");
+            check(pn_set_window_colormap(window, PN_CMAP_VIRIDIS), "colormap");
+            check(pn_get_pixel_buffer(&buffer, picture), "pn_get_pixel_buffer");
+            check(pn_get_image_size(&bytes, picture), "pn_get_image_size");
+            check(pn_update_pixel_buffer(buffer, bytes, data.data()), "update");
+            return;
         }
+        check(pn_create_chart(&chart, PN_CHART_2D), "pn_create_chart");
+        const float ymin = c.kind == Kind::Histogram ? 0.f : -1.f;
+        check(pn_set_chart_axes_limits(chart, -1.f, 1.f, ymin, 1.f, 0.f, 0.f),
+              "pn_set_chart_axes_limits");
+        const unsigned n = static_cast<unsigned>(c.size);
+        if (c.kind == Kind::Histogram) {
+            check(pn_add_histogram_to_chart(&histogram, chart, n, PN_FLOAT),
+                  "pn_add_histogram_to_chart");
+            check(pn_get_histogram_vertex_buffer(&buffer, histogram), "vbo");
+            check(pn_get_histogram_vertex_buffer_size(&bytes, histogram), "size");
+        } else {
+            const bool line = c.kind == Kind::Line;
+            check(pn_add_plot_to_chart(&plot, chart, n, PN_FLOAT,
+                                       line ? PN_PLOT_LINE : PN_PLOT_SCATTER,
+                                       line ? PN_MARKER_NONE : PN_MARKER_CIRCLE),
+                  "pn_add_plot_to_chart");
+            check(pn_get_plot_vertex_buffer(&buffer, plot), "vbo");
+            check(pn_get_plot_vertex_buffer_size(&bytes, plot), "size");
+        }
+        check(pn_make_window_current(window), "pn_make_window_current");
+        check(pn_update_vertex_buffer(buffer, bytes, data.data()), "update");
     }
-    void Summarize() const {
-        std::printf("\n%-34s %14s %14s %8s\n", "case", "library", "yardstick",
-                    "ratio");
-        for (const auto& entry : rates) {
-            const std::string& name = entry.first;
-            const size_t at = name.find("Library");
-            if (at == std::string::npos) continue;
-            std::string other = name;
-            other.replace(at, 7, name.find("UpdateVertexBuffer") != std::string::npos
-                                     ? "Memcpy" : "Bare");
-            auto yard = rates.find(other);
-            if (yard == rates.end()) continue;
-            const bool bytes = name.find("UpdateVertexBuffer") != std::string::npos;
-            std::string label = name.substr(3);
-            label.erase(label.find("Library"), 7);
-            label = label.substr(0, label.find("/min_time"));
-            const double scale = bytes ? 1e-9 : 1.0;
-            std::printf("%-34s %11.2f %s %11.2f %s %8.2f\n", label.c_str(),
-                        entry.second * scale, bytes ? "GB/s" : "fps ",
-                        yard->second * scale, bytes ? "GB/s" : "fps ",
-                        entry.second / yard->second);
+
+    ~LibraryScene() override {
+        pn_destroy_plot(plot);
+        pn_destroy_histogram(histogram);
+        pn_destroy_chart(chart);
+        pn_destroy_image(picture);
+        pn_destroy_window(window);
+    }
+
+    void frame() override {
+        if (image) {
+            // An image's pixels stream whenever it is drawn.
+            if (stream)
+                check(pn_update_pixel_buffer(buffer, bytes, data.data()), "update");
+            check(pn_draw_image(window, picture, false), "pn_draw_image");
+            return;
         }
+        if (stream)
+            check(pn_update_vertex_buffer(buffer, bytes, data.data()), "update");
+        check(pn_draw_chart(window, chart), "pn_draw_chart");
+    }
+
+    void finish() override { check(pn_finish(), "pn_finish"); }
+    void select() override {
+        check(pn_make_window_current(window), "pn_make_window_current");
     }
 
   private:
-    std::map<std::string, double> rates;
-    std::set<std::string> medians;
+    const std::vector<float>& data;
+    const bool stream;
+    const bool image;
+    pn_window window = nullptr;
+    pn_chart chart = nullptr;
+    pn_plot plot = nullptr;
+    pn_histogram histogram = nullptr;
+    pn_image picture = nullptr;
+    unsigned buffer = 0;
+    unsigned bytes = 0;
 };
+
+class BareScene : public Scene {
+  public:
+    BareScene(const Case& c, const std::vector<float>& data)
+        : data(data),
+          stream(c.stream),
+          scene(c.kind, kWidth, kHeight, data,
+                c.kind == Kind::Image ? static_cast<int>(c.size) : 0) {}
+
+    void frame() override { scene.frame(stream ? &data : nullptr); }
+    void finish() override { scene.finish(); }
+    void select() override { scene.makeCurrent(); }
+
+  private:
+    const std::vector<float>& data;
+    const bool stream;
+    bare::Scene scene;
+};
+
+enum class Side { Library, Bare };
+
+const char* sideName(Side side) { return side == Side::Library ? "library" : "bare"; }
+
+std::unique_ptr<Scene> makeScene(Side side, const Case& c,
+                                 const std::vector<float>& data) {
+    if (side == Side::Library) return std::make_unique<LibraryScene>(c, data);
+    return std::make_unique<BareScene>(c, data);
+}
+
+// ------------------------------------------------------------- statistics
+
+struct Stats {
+    double median = 0, min = 0, max = 0;
+    // Full range relative to the median, in percent.
+    double spread() const { return median > 0 ? 100.0 * (max - min) / median : 0; }
+};
+
+Stats statsOf(std::vector<double> values) {
+    Stats s;
+    if (values.empty()) return s;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    s.median = n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+    s.min = values.front();
+    s.max = values.back();
+    return s;
+}
+
+// ------------------------------------------------------------ frame rates
+
+struct Options {
+    bool quick = false;
+    int reps = 5;
+    double seconds = 1.0;
+    double burst = 0.2;
+    std::vector<size_t> rssSizes = {1000000, 4000000};
+    int rssRuns = 5;
+    int startupRuns = 9;
+    std::string filter;
+};
+
+// A few frames that are not counted: programs built, buffers placed.
+void warmUp(Scene& scene, const double seconds) {
+    scene.select();
+    const Clock::time_point start = Clock::now();
+    for (int frames = 0; frames < 3 || secondsSince(start) < seconds; ++frames)
+        scene.frame();
+    scene.finish();
+}
+
+// One round: both sides get `seconds` of frames in alternating bursts of
+// about `burst` seconds (at least one frame each). Returns frames per
+// second, library and bare.
+std::pair<double, double> measureRound(Scene& library, Scene& bare,
+                                       const bool libraryFirst,
+                                       const Options& options) {
+    Scene* const scenes[2] = {&library, &bare};
+    long frames[2] = {0, 0};
+    double seconds[2] = {0, 0};
+    int turn = libraryFirst ? 0 : 1;
+    while (seconds[0] < options.seconds || seconds[1] < options.seconds) {
+        Scene& scene = *scenes[turn];
+        scene.select();
+        const Clock::time_point start = Clock::now();
+        long n = 0;
+        do {
+            scene.frame();
+            ++n;
+        } while (secondsSince(start) < options.burst);
+        scene.finish();
+        frames[turn] += n;
+        seconds[turn] += secondsSince(start);
+        turn = 1 - turn;
+    }
+    return {frames[0] / seconds[0], frames[1] / seconds[1]};
+}
+
+struct FrameResult {
+    std::string name;
+    std::vector<double> library, bare, ratios;
+};
+
+FrameResult measureCase(const Case& c, const Options& options) {
+    FrameResult result;
+    result.name = caseName(c);
+    const std::vector<float> data = caseData(c);
+    for (int rep = 0; rep < options.reps; ++rep) {
+        const bool libraryFirst = rep % 2 == 0;
+        std::unique_ptr<Scene> library, bare;
+        if (libraryFirst) library = makeScene(Side::Library, c, data);
+        bare = makeScene(Side::Bare, c, data);
+        if (!libraryFirst) library = makeScene(Side::Library, c, data);
+        warmUp(*library, 0.15 * options.seconds);
+        warmUp(*bare, 0.15 * options.seconds);
+        const std::pair<double, double> fps =
+            measureRound(*library, *bare, libraryFirst, options);
+        result.library.push_back(fps.first);
+        result.bare.push_back(fps.second);
+        result.ratios.push_back(fps.first / fps.second);
+        std::fprintf(stderr, "  %-24s round %d: library %8.1f fps, bare %8.1f fps\n",
+                     result.name.c_str(), rep + 1, fps.first, fps.second);
+    }
+    return result;
+}
+
+// ------------------------------------------------------ fresh processes
+
+std::string selfPath() {
+    std::vector<char> path(4096);
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (length <= 0) throw std::runtime_error("cannot find this program's path");
+    return std::string(path.data(), static_cast<size_t>(length));
+}
+
+// Runs this program again with `arguments` and reads the numbers it
+// prints.
+std::vector<double> runChild(const std::string& arguments) {
+    const std::string command = "'" + selfPath() + "' --child " + arguments;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) throw std::runtime_error("cannot start " + command);
+    std::vector<double> values;
+    double value = 0;
+    while (std::fscanf(pipe, "%lf", &value) == 1) values.push_back(value);
+    const int status = pclose(pipe);
+    if (values.empty() || status != 0)
+        throw std::runtime_error("child failed: " + command);
+    return values;
+}
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+// Child: the peak resident size, in KiB, of a process drawing a 2D float
+// line of n points (uploaded once) for a few frames.
+std::vector<double> childPeakRss(Side side, size_t n) {
+    const Case c{Kind::Line, n, false};
+    const std::vector<float> data = caseData(c);
+    {
+        std::unique_ptr<Scene> scene = makeScene(side, c, data);
+        for (int i = 0; i < 3; ++i) scene->frame();
+        scene->finish();
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return {static_cast<double>(usage.ru_maxrss)};
+}
+
+// Child: milliseconds from creating the window to the first presented
+// frame of a 1000-point line chart (the data is made beforehand), in wall
+// time and in CPU time of all the process's threads.
+std::vector<double> childStartup(Side side) {
+    const Case c{Kind::Line, 1000, false};
+    const std::vector<float> data = caseData(c);
+    const double cpuStart = cpuSeconds();
+    const Clock::time_point start = Clock::now();
+    std::unique_ptr<Scene> scene = makeScene(side, c, data);
+    scene->frame();
+    scene->finish();
+    return {1e3 * secondsSince(start), 1e3 * (cpuSeconds() - cpuStart)};
+}
+
+// Peak RSS at two sizes and the bytes per point of the difference. The
+// smallest of the runs counts: now and then the driver holds a transient
+// copy of the vertex data at the peak, on either side.
+struct MemoryResult {
+    double kib[2][2] = {{0, 0}, {0, 0}};  // KiB, [side][size]
+    double perPoint[2] = {0, 0};          // bytes, [side]
+    double ratio() const { return perPoint[0] / perPoint[1]; }
+};
+
+MemoryResult measureMemory(const Options& options) {
+    MemoryResult result;
+    for (size_t k = 0; k < 2; ++k) {
+        std::vector<double> runs[2];
+        for (int run = 0; run < options.rssRuns; ++run) {
+            for (int s = 0; s < 2; ++s) {
+                const int side = run % 2 ? 1 - s : s;
+                runs[side].push_back(runChild(
+                    std::string("rss ") + sideName(side ? Side::Bare : Side::Library) +
+                    " " + std::to_string(options.rssSizes[k]))[0]);
+            }
+        }
+        for (int side = 0; side < 2; ++side)
+            result.kib[side][k] = statsOf(runs[side]).min;
+    }
+    const double points = static_cast<double>(options.rssSizes[1]) -
+                          static_cast<double>(options.rssSizes[0]);
+    for (int side = 0; side < 2; ++side)
+        result.perPoint[side] =
+            1024.0 * (result.kib[side][1] - result.kib[side][0]) / points;
+    return result;
+}
+
+struct StartupResult {
+    std::vector<double> ms[2], cpu[2];  // [side]
+    std::vector<double> ratios;
+};
+
+StartupResult measureStartup(const Options& options) {
+    StartupResult result;
+    // One run each first, unrecorded: it fills the driver's shader cache.
+    if (!options.quick) {
+        runChild("startup library");
+        runChild("startup bare");
+    }
+    for (int run = 0; run < options.startupRuns; ++run) {
+        double ms[2] = {0, 0};
+        for (int s = 0; s < 2; ++s) {
+            const int side = run % 2 ? 1 - s : s;
+            const std::vector<double> values = runChild(
+                std::string("startup ") + sideName(side ? Side::Bare : Side::Library));
+            ms[side] = values[0];
+            result.ms[side].push_back(values[0]);
+            result.cpu[side].push_back(values.size() > 1 ? values[1] : 0.0);
+        }
+        result.ratios.push_back(ms[0] / ms[1]);
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- report
+
+constexpr double kFrameGoal = 0.95;    // library fps / bare fps, at least
+constexpr double kMemoryGoal = 1.10;   // library bytes per point / bare, at most
+constexpr double kStartupGoal = 1.10;  // library ms / bare ms, at most
+
+const char* mark(bool pass) { return pass ? "pass" : "FAIL"; }
+
+std::string loadAverage() {
+    std::ifstream file("/proc/loadavg");
+    std::string one, five, fifteen;
+    file >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+std::vector<Case> frameCases() {
+    std::vector<Case> cases;
+    for (size_t n : {1000, 10000, 100000, 1000000})
+        cases.push_back({Kind::Line, n, true});
+    for (size_t n : {1000, 1000000}) cases.push_back({Kind::Line, n, false});
+    cases.push_back({Kind::Scatter, 100000, false});
+    for (size_t n : {10000, 100000}) cases.push_back({Kind::Histogram, n, false});
+    for (size_t side : {1024, 4096}) cases.push_back({Kind::Image, side, true});
+    return cases;
+}
+
+bool selected(const Options& options, const std::string& name) {
+    return options.filter.empty() || name.find(options.filter) != std::string::npos;
+}
+
+int runAll(const Options& options) {
+    const Clock::time_point begin = Clock::now();
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    std::printf("plenx next to bare OpenGL: %dx%d, 4x multisampling, read-back "
+                "before every swap\n",
+                kWidth, kHeight);
+    std::printf("%d rounds per case, each %.2f s per side in alternating "
+                "bursts of %.2f s; LP_NUM_THREADS=%s; load average at start %s\n",
+                options.reps, options.seconds, options.burst,
+                threads ? threads : "(unset)", loadAverage().c_str());
+    std::fflush(stdout);
+
+    bool allPass = true;
+    std::vector<FrameResult> frames;
+    for (const Case& c : frameCases()) {
+        if (selected(options, caseName(c))) frames.push_back(measureCase(c, options));
+    }
+    if (!frames.empty()) {
+        std::printf("\n%-22s %11s %7s %11s %7s %7s %13s  %s\n", "case (points)",
+                    "library fps", "spread", "bare fps", "spread", "ratio",
+                    "ratio range", "goal >= 0.95");
+        for (const FrameResult& r : frames) {
+            const Stats lib = statsOf(r.library), bare = statsOf(r.bare),
+                        ratio = statsOf(r.ratios);
+            const bool pass = ratio.median >= kFrameGoal;
+            allPass = allPass && pass;
+            std::printf("%-22s %11.1f %6.1f%% %11.1f %6.1f%% %7.3f %6.3f..%-6.3f  %s\n",
+                        r.name.c_str(), lib.median, lib.spread(), bare.median,
+                        bare.spread(), ratio.median, ratio.min, ratio.max,
+                        mark(pass));
+        }
+        std::printf("(fps: median of the rounds; spread: (max - min) / median; "
+                    "ratio: median and range of library/bare per round)\n");
+        std::fflush(stdout);
+    }
+
+    if (selected(options, "memory")) {
+        const MemoryResult m = measureMemory(options);
+        const bool pass = m.ratio() <= kMemoryGoal;
+        allPass = allPass && pass;
+        std::printf("\nmemory per point: peak RSS of a 2D float line (uploaded "
+                    "once, 3 frames) in fresh processes, smallest of %d\n",
+                    options.rssRuns);
+        const std::string small = "RSS " + sizeName(options.rssSizes[0]),
+                          large = "RSS " + sizeName(options.rssSizes[1]);
+        std::printf("%-10s %12s %12s %12s\n", "", small.c_str(), large.c_str(),
+                    "bytes/point");
+        for (int side = 0; side < 2; ++side)
+            std::printf("%-10s %8.1f MiB %8.1f MiB %12.1f\n",
+                        sideName(side ? Side::Bare : Side::Library),
+                        m.kib[side][0] / 1024.0, m.kib[side][1] / 1024.0,
+                        m.perPoint[side]);
+        std::printf("ratio %.3f, goal <= %.2f: %s\n", m.ratio(), kMemoryGoal,
+                    mark(pass));
+        std::fflush(stdout);
+    }
+
+    if (selected(options, "startup")) {
+        const StartupResult s = measureStartup(options);
+        const Stats ratio = statsOf(s.ratios);
+        const bool pass = ratio.median <= kStartupGoal;
+        allPass = allPass && pass;
+        std::printf("\nwindow to first frame: a 1e3-point line chart in fresh "
+                    "processes, %d runs per side, alternating\n",
+                    options.startupRuns);
+        std::printf("%-10s %10s %19s %12s\n", "", "median ms", "range ms",
+                    "CPU ms");
+        for (int side = 0; side < 2; ++side) {
+            const Stats wall = statsOf(s.ms[side]), cpu = statsOf(s.cpu[side]);
+            std::printf("%-10s %10.1f %8.1f..%-8.1f %12.1f\n",
+                        sideName(side ? Side::Bare : Side::Library), wall.median,
+                        wall.min, wall.max, cpu.median);
+        }
+        std::printf("ratio %.3f (range over pairs %.3f..%.3f), goal <= %.2f: %s\n",
+                    ratio.median, ratio.min, ratio.max, kStartupGoal, mark(pass));
+        std::printf("(CPU ms: all the process's threads, median)\n");
+    }
+
+    std::printf("\nload average at end %s; %.0f s in all; goals %s\n",
+                loadAverage().c_str(), secondsSince(begin),
+                allPass ? "all met" : "NOT all met");
+    return 0;
+}
+
+int runChildMode(int argc, char** argv) {
+    // --child rss <side> <points> | --child startup <side>
+    if (argc < 4) throw std::runtime_error("--child needs a measure and a side");
+    const std::string what = argv[2];
+    const Side side = std::string(argv[3]) == "bare" ? Side::Bare : Side::Library;
+    std::vector<double> values;
+    if (what == "rss" && argc >= 5) {
+        values = childPeakRss(side, std::strtoul(argv[4], nullptr, 10));
+    } else if (what == "startup") {
+        values = childStartup(side);
+    } else {
+        throw std::runtime_error("unknown child measure " + what);
+    }
+    for (const double value : values) std::printf("%.3f\n", value);
+    return 0;
+}
+
+void usage() {
+    std::puts(
+        "usage: plenx_bench [--quick] [--reps N] [--seconds S] [--burst S]\n"
+        "                   [--filter TEXT]\n"
+        "  --quick       smoke run: 2 rounds of 0.1 s, small memory sizes\n"
+        "  --reps N      rounds per side and case (default 5)\n"
+        "  --seconds S   measured time per side and round (default 1)\n"
+        "  --burst S     frames of one side before the other's turn (default 0.2)\n"
+        "  --filter TEXT only the rows whose name holds TEXT (a case such as\n"
+        "                \"line 1e6\", or \"memory\", or \"startup\")");
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    registerAll();
-    benchmark::Initialize(&argc, argv);
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.Summarize();
-    benchmark::Shutdown();
-    return 0;
+    try {
+        if (argc > 1 && std::string(argv[1]) == "--child") return runChildMode(argc, argv);
+        Options options;
+        for (int i = 1; i < argc; ++i) {
+            const std::string arg = argv[i];
+            const bool hasValue = i + 1 < argc;
+            if (arg == "--quick") {
+                options.quick = true;
+                options.reps = 2;
+                options.seconds = 0.1;
+                options.burst = 0.05;
+                options.rssSizes = {100000, 400000};
+                options.rssRuns = 1;
+                options.startupRuns = 2;
+            } else if (arg == "--reps" && hasValue) {
+                options.reps = std::max(1, std::atoi(argv[++i]));
+            } else if (arg == "--seconds" && hasValue) {
+                options.seconds = std::max(0.01, std::atof(argv[++i]));
+            } else if (arg == "--burst" && hasValue) {
+                options.burst = std::max(0.0, std::atof(argv[++i]));
+            } else if (arg == "--filter" && hasValue) {
+                options.filter = argv[++i];
+            } else {
+                usage();
+                return arg == "--help" || arg == "-h" ? 0 : 2;
+            }
+        }
+        return runAll(options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "plenx_bench: %s\n", e.what());
+        return 1;
+    }
 }

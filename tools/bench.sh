@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# Builds and runs the benchmarks (not part of the tests): frame rates of the
-# library's charts next to bare OpenGL programs drawing the same data, and
-# buffer-update throughput next to memcpy. Prints one summary table.
-# Extra arguments go to Google Benchmark (e.g. --benchmark_filter=Line).
+# Builds and runs the benchmarks (not part of the tests): the library next to
+# bare OpenGL programs doing the same work. Prints one table of frame rates
+# (library, bare, ratio and its range over alternating rounds), the memory
+# per point and the time from window creation to first frame of both sides,
+# each marked against its goal. Takes a few minutes; --quick is a smoke run.
+# Arguments go to the benchmark program: --quick, --reps N, --seconds S,
+# --filter TEXT (see --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/install-deps.sh
 
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPLENX_BUILD_TESTS=OFF \
-  -DPLENX_BUILD_BENCH=ON >/dev/null
-cmake --build build-bench -j "$(nproc)" --target plenx_bench >/dev/null
+  -DPLENX_BUILD_EXAMPLES=OFF -DPLENX_BUILD_BENCH=ON >/dev/null
+cmake --build build-bench -j "${JOBS:-$(nproc)}" --target plenx_bench >/dev/null
+
+# As in the tests: a fixed number of llvmpipe threads, so that runs on
+# different days (and machines shared with other work) compare.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 
 run=()
 if [ -z "${DISPLAY:-}" ]; then
