@@ -11,9 +11,9 @@ using namespace gl33core;
 
 namespace bare {
 
-namespace {
+namespace glsl {
 
-const char* pointVs = R"(#version 330 core
+const char* const point_vs = R"(#version 330 core
 layout(location = 0) in vec2 point;
 uniform vec4 box; // scale xy, offset xy
 void main() {
@@ -21,18 +21,18 @@ void main() {
     gl_PointSize = 12.0;
 })";
 
-const char* lineFs = R"(#version 330 core
+const char* const line_fs = R"(#version 330 core
 out vec4 color;
 void main() { color = vec4(0.0, 1.0, 0.0, 1.0); })";
 
-const char* markerFs = R"(#version 330 core
+const char* const marker_fs = R"(#version 330 core
 out vec4 color;
 void main() {
     if (length(gl_PointCoord - vec2(0.5)) >= 0.5) discard;
     color = vec4(0.0, 1.0, 0.0, 1.0);
 })";
 
-const char* barVs = R"(#version 330 core
+const char* const bar_vs = R"(#version 330 core
 layout(location = 0) in vec2 corner;
 layout(location = 1) in float freq;
 uniform float nbins;
@@ -44,11 +44,11 @@ void main() {
     gl_Position = vec4(x, y, 0.0, 1.0);
 })";
 
-const char* barFs = R"(#version 330 core
+const char* const bar_fs = R"(#version 330 core
 out vec4 color;
 void main() { color = vec4(0.8, 0.6, 0.0, 1.0); })";
 
-const char* imageVs = R"(#version 330 core
+const char* const image_vs = R"(#version 330 core
 layout(location = 0) in vec2 corner;
 out vec2 uv;
 void main() {
@@ -56,7 +56,7 @@ void main() {
     gl_Position = vec4(corner, 0.0, 1.0);
 })";
 
-const char* imageFs = R"(#version 330 core
+const char* const image_fs = R"(#version 330 core
 in vec2 uv;
 uniform sampler2D tex;
 uniform sampler2D cmap;
@@ -65,6 +65,10 @@ void main() {
     float v = texture(tex, uv).r;
     color = texture(cmap, vec2(v, 0.5));
 })";
+
+}  // namespace glsl
+
+namespace {
 
 GLuint compile(GLenum stage, const char* source) {
     GLuint shader = glCreateShader(stage);
@@ -136,7 +140,9 @@ Scene::Scene(Kind kind, int width, int height, const std::vector<float>& data,
     switch (kind) {
         case Kind::Line:
         case Kind::Scatter:
-            s->program = link(pointVs, kind == Kind::Line ? lineFs : markerFs);
+            s->program = link(glsl::point_vs, kind == Kind::Line
+                                                  ? glsl::line_fs
+                                                  : glsl::marker_fs);
             s->box = glGetUniformLocation(s->program, "box");
             glBindBuffer(GL_ARRAY_BUFFER, s->vbo);
             glBufferData(GL_ARRAY_BUFFER, data.size() * sizeof(float),
@@ -146,7 +152,7 @@ Scene::Scene(Kind kind, int width, int height, const std::vector<float>& data,
             s->count = static_cast<GLsizei>(data.size() / 2);
             break;
         case Kind::Histogram:
-            s->program = link(barVs, barFs);
+            s->program = link(glsl::bar_vs, glsl::bar_fs);
             s->nbins = glGetUniformLocation(s->program, "nbins");
             s->ymax = glGetUniformLocation(s->program, "ymax");
             glGenBuffers(1, &s->quad);
@@ -163,7 +169,7 @@ Scene::Scene(Kind kind, int width, int height, const std::vector<float>& data,
             s->count = static_cast<GLsizei>(data.size());
             break;
         case Kind::Image: {
-            s->program = link(imageVs, imageFs);
+            s->program = link(glsl::image_vs, glsl::image_fs);
             s->texUnit = glGetUniformLocation(s->program, "tex");
             s->cmapUnit = glGetUniformLocation(s->program, "cmap");
             glBindBuffer(GL_ARRAY_BUFFER, s->vbo);

@@ -36,8 +36,8 @@
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
+constexpr int WIDTH = 1280;
+constexpr int HEIGHT = 720;
 
 using Clock = std::chrono::steady_clock;
 
@@ -151,7 +151,7 @@ class LibraryScene : public Scene {
   public:
     LibraryScene(const Case& c, const std::vector<float>& data)
         : data(data), stream(c.stream), image(c.kind == Kind::Image) {
-        check(pn_create_window(&window, kWidth, kHeight, "bench", nullptr, true),
+        check(pn_create_window(&window, WIDTH, HEIGHT, "bench", nullptr, true),
               "pn_create_window");
         if (image) {
             const unsigned side = static_cast<unsigned>(c.size);
@@ -230,7 +230,7 @@ class BareScene : public Scene {
     BareScene(const Case& c, const std::vector<float>& data)
         : data(data),
           stream(c.stream),
-          scene(c.kind, kWidth, kHeight, data,
+          scene(c.kind, WIDTH, HEIGHT, data,
                 c.kind == Kind::Image ? static_cast<int>(c.size) : 0) {}
 
     void frame() override { scene.frame(stream ? &data : nullptr); }
@@ -470,9 +470,9 @@ StartupResult measureStartup(const Options& options) {
 
 // ---------------------------------------------------------------- report
 
-constexpr double kFrameGoal = 0.95;    // library fps / bare fps, at least
-constexpr double kMemoryGoal = 1.10;   // library bytes per point / bare, at most
-constexpr double kStartupGoal = 1.10;  // library ms / bare ms, at most
+constexpr double FRAME_GOAL = 0.95;    // library fps / bare fps, at least
+constexpr double MEMORY_GOAL = 1.10;   // library bytes per point / bare, at most
+constexpr double STARTUP_GOAL = 1.10;  // library ms / bare ms, at most
 
 const char* mark(bool pass) { return pass ? "pass" : "FAIL"; }
 
@@ -503,7 +503,7 @@ int runAll(const Options& options) {
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("plenx next to bare OpenGL: %dx%d, 4x multisampling, read-back "
                 "before every swap\n",
-                kWidth, kHeight);
+                WIDTH, HEIGHT);
     std::printf("%d rounds per case, each %.2f s per side in alternating "
                 "bursts of %.2f s; LP_NUM_THREADS=%s; load average at start %s\n",
                 options.reps, options.seconds, options.burst,
@@ -522,7 +522,7 @@ int runAll(const Options& options) {
         for (const FrameResult& r : frames) {
             const Stats lib = statsOf(r.library), bare = statsOf(r.bare),
                         ratio = statsOf(r.ratios);
-            const bool pass = ratio.median >= kFrameGoal;
+            const bool pass = ratio.median >= FRAME_GOAL;
             allPass = allPass && pass;
             std::printf("%-22s %11.1f %6.1f%% %11.1f %6.1f%% %7.3f %6.3f..%-6.3f  %s\n",
                         r.name.c_str(), lib.median, lib.spread(), bare.median,
@@ -536,7 +536,7 @@ int runAll(const Options& options) {
 
     if (selected(options, "memory")) {
         const MemoryResult m = measureMemory(options);
-        const bool pass = m.ratio() <= kMemoryGoal;
+        const bool pass = m.ratio() <= MEMORY_GOAL;
         allPass = allPass && pass;
         std::printf("\nmemory per point: peak RSS of a 2D float line (uploaded "
                     "once, 3 frames) in fresh processes, smallest of %d\n",
@@ -550,7 +550,7 @@ int runAll(const Options& options) {
                         sideName(side ? Side::Bare : Side::Library),
                         m.kib[side][0] / 1024.0, m.kib[side][1] / 1024.0,
                         m.perPoint[side]);
-        std::printf("ratio %.3f, goal <= %.2f: %s\n", m.ratio(), kMemoryGoal,
+        std::printf("ratio %.3f, goal <= %.2f: %s\n", m.ratio(), MEMORY_GOAL,
                     mark(pass));
         std::fflush(stdout);
     }
@@ -558,7 +558,7 @@ int runAll(const Options& options) {
     if (selected(options, "startup")) {
         const StartupResult s = measureStartup(options);
         const Stats ratio = statsOf(s.ratios);
-        const bool pass = ratio.median <= kStartupGoal;
+        const bool pass = ratio.median <= STARTUP_GOAL;
         allPass = allPass && pass;
         std::printf("\nwindow to first frame: a 1e3-point line chart in fresh "
                     "processes, %d runs per side, alternating\n",
@@ -572,7 +572,7 @@ int runAll(const Options& options) {
                         wall.min, wall.max, cpu.median);
         }
         std::printf("ratio %.3f (range over pairs %.3f..%.3f), goal <= %.2f: %s\n",
-                    ratio.median, ratio.min, ratio.max, kStartupGoal, mark(pass));
+                    ratio.median, ratio.min, ratio.max, STARTUP_GOAL, mark(pass));
         std::printf("(CPU ms: all the process's threads, median)\n");
     }
 
@@ -615,7 +615,8 @@ void usage() {
 
 int main(int argc, char** argv) {
     try {
-        if (argc > 1 && std::string(argv[1]) == "--child") return runChildMode(argc, argv);
+        if (argc > 1 && std::string(argv[1]) == "--child")
+            return runChildMode(argc, argv);
         Options options;
         for (int i = 1; i < argc; ++i) {
             const std::string arg = argv[i];
