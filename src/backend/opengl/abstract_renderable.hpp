@@ -38,14 +38,19 @@ class AbstractRenderable {
 
     GLuint vertices() const { return vbo.get(); }
     /// Asking for the colour buffer switches per-vertex colours on for good.
+    /// The buffer is made on the first request (in the current context):
+    /// a renderable drawn in one colour never holds it.
     GLuint colors() {
+        const GLuint id = onDemand(cbo, cboSize);
         perVertexColors = true;
-        return cbo.get();
+        return id;
     }
-    /// Asking for the alpha buffer switches per-vertex alphas on for good.
+    /// Asking for the alpha buffer switches per-vertex alphas on for good;
+    /// it is made on the first request like the colour buffer.
     GLuint alphas() {
+        const GLuint id = onDemand(abo, aboSize);
         perVertexAlphas = true;
-        return abo.get();
+        return id;
     }
     size_t verticesSize() const { return vboSize; }
     size_t colorsSize() const { return cboSize; }
@@ -75,6 +80,17 @@ class AbstractRenderable {
     bool usesPerVertexAlphas() const { return perVertexAlphas; }
 
   protected:
+    /// The per-vertex buffer `buffer` of `bytes` bytes, made now if it was
+    /// not yet. Vertex arrays made before then are remade on their next
+    /// bind, so that they point at it.
+    GLuint onDemand(GLBuffer& buffer, const size_t bytes) {
+        if (!buffer) {
+            buffer = createBuffer(GL_ARRAY_BUFFER, bytes, GL_DYNAMIC_DRAW);
+            vaoMap.clear();
+        }
+        return buffer.get();
+    }
+
     /// Blending of a renderable that blends: on before its draw...
     static void beginBlending() {
         glDepthMask(GL_FALSE);
@@ -88,11 +104,13 @@ class AbstractRenderable {
     }
 
     GLBuffer vbo;
-    GLBuffer cbo;
-    GLBuffer abo;
+    GLBuffer cbo;  // made on demand, see colors()
+    GLBuffer abo;  // made on demand, see alphas()
     size_t vboSize = 0;
     size_t cboSize = 0;
     size_t aboSize = 0;
+    /// One vertex array object per window, made on its first draw there.
+    VaoMap vaoMap;
     float color[4] = {0.f, 0.f, 0.f, 0.f};
     float limits[6] = {0.f, 0.f, 0.f, 0.f, 0.f, 0.f};
     std::string legend;

@@ -168,7 +168,6 @@ class AbstractChart : public AbstractRenderable {
     GLint isYAxisLoc = -1;
     float legendX = 0.4f;
     float legendY = 0.9f;
-    VaoMap vaoMap;
     std::vector<std::shared_ptr<AbstractRenderable>> renderables;
 };
 

@@ -74,9 +74,8 @@ histogram_impl::histogram_impl(const unsigned int numBins,
     vboSize = bins * bytesPerComponent(glType);
     cboSize = colorBytes;
     aboSize = bins * sizeof(float);
+    // The per-bar buffers are made when their ids are asked for.
     vbo = createBuffer(GL_ARRAY_BUFFER, vboSize, GL_DYNAMIC_DRAW);
-    cbo = createBuffer(GL_ARRAY_BUFFER, cboSize, GL_DYNAMIC_DRAW);
-    abo = createBuffer(GL_ARRAY_BUFFER, aboSize, GL_DYNAMIC_DRAW);
 }
 
 histogram_impl::~histogram_impl() = default;
@@ -87,26 +86,14 @@ const RenderProgram& histogram_impl::currentProgram() {
 
 void histogram_impl::bindResources(const int windowId) {
     vaoMap.bind(windowId, [&] {
-        using namespace glsl;
+        // Bar corners per vertex; value, colour and alpha per bar.
         glBindBuffer(GL_ARRAY_BUFFER, screenQuadVBO(windowId));
-        glEnableVertexAttribArray(POINT_LOC);
-        glVertexAttribPointer(POINT_LOC, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-
-        glBindBuffer(GL_ARRAY_BUFFER, vbo.get());
-        glEnableVertexAttribArray(VALUE_LOC);
-        glVertexAttribPointer(VALUE_LOC, 1, glType, GL_FALSE, 0, nullptr);
-        glVertexAttribDivisor(VALUE_LOC, 1);
-
-        glBindBuffer(GL_ARRAY_BUFFER, cbo.get());
-        glEnableVertexAttribArray(COLOR_LOC);
-        glVertexAttribPointer(COLOR_LOC, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-        glVertexAttribDivisor(COLOR_LOC, 1);
-
-        glBindBuffer(GL_ARRAY_BUFFER, abo.get());
-        glEnableVertexAttribArray(ALPHA_LOC);
-        glVertexAttribPointer(ALPHA_LOC, 1, GL_FLOAT, GL_FALSE, 0, nullptr);
-        glVertexAttribDivisor(ALPHA_LOC, 1);
-
+        glEnableVertexAttribArray(glsl::POINT_LOC);
+        glVertexAttribPointer(glsl::POINT_LOC, 2, GL_FLOAT, GL_FALSE, 0,
+                              nullptr);
+        pointAttribute(glsl::VALUE_LOC, vbo, 1, glType, 1);
+        pointAttribute(glsl::COLOR_LOC, cbo, 3, GL_FLOAT, 1);
+        pointAttribute(glsl::ALPHA_LOC, abo, 1, GL_FLOAT, 1);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
     });
 }

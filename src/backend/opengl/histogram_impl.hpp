@@ -43,7 +43,6 @@ class histogram_impl : public AbstractRenderable {
     const RenderProgram& currentProgram();
 
     ProgramPair barPrograms;
-    VaoMap vaoMap;
 };
 
 }  // namespace opengl

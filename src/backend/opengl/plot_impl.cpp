@@ -67,10 +67,8 @@ plot_impl::plot_impl(const unsigned int numPoints,
     if (plotType == PN_PLOT_LINE) lineProgram();
     if (markerType != PN_MARKER_NONE) markerProgram();
 
+    // The per-vertex buffers are made when their ids are asked for.
     vbo = createBuffer(GL_ARRAY_BUFFER, vertexBytes, GL_DYNAMIC_DRAW);
-    cbo = createBuffer(GL_ARRAY_BUFFER, colorBytes, GL_DYNAMIC_DRAW);
-    abo = createBuffer(GL_ARRAY_BUFFER, alphaBytes, GL_DYNAMIC_DRAW);
-    mbo = createBuffer(GL_ARRAY_BUFFER, markerBytes, GL_DYNAMIC_DRAW);
     vboSize = vertexBytes;
     cboSize = colorBytes;
     aboSize = alphaBytes;
@@ -88,22 +86,10 @@ plot_impl::~plot_impl() {
 
 void plot_impl::bindResources(const int windowId) {
     vaoMap.bind(windowId, [this] {
-        glBindBuffer(GL_ARRAY_BUFFER, vbo.get());
-        glEnableVertexAttribArray(glsl::POINT_LOC);
-        glVertexAttribPointer(glsl::POINT_LOC, dimensions, glType, GL_FALSE, 0,
-                              nullptr);
-        glBindBuffer(GL_ARRAY_BUFFER, cbo.get());
-        glEnableVertexAttribArray(glsl::COLOR_LOC);
-        glVertexAttribPointer(glsl::COLOR_LOC, 3, GL_FLOAT, GL_FALSE, 0,
-                              nullptr);
-        glBindBuffer(GL_ARRAY_BUFFER, abo.get());
-        glEnableVertexAttribArray(glsl::ALPHA_LOC);
-        glVertexAttribPointer(glsl::ALPHA_LOC, 1, GL_FLOAT, GL_FALSE, 0,
-                              nullptr);
-        glBindBuffer(GL_ARRAY_BUFFER, mbo.get());
-        glEnableVertexAttribArray(glsl::VALUE_LOC);
-        glVertexAttribPointer(glsl::VALUE_LOC, 1, GL_FLOAT, GL_FALSE, 0,
-                              nullptr);
+        pointAttribute(glsl::POINT_LOC, vbo, dimensions, glType);
+        pointAttribute(glsl::COLOR_LOC, cbo, 3, GL_FLOAT);
+        pointAttribute(glsl::ALPHA_LOC, abo, 1, GL_FLOAT);
+        pointAttribute(glsl::VALUE_LOC, mbo, 1, GL_FLOAT);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
     });
 }

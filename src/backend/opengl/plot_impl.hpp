@@ -36,9 +36,11 @@ class plot_impl : public AbstractRenderable {
     void setMarkerSize(const float size) { markerSize = size; }
 
     /// Asking for the marker-size buffer switches per-point sizes on for good.
+    /// The buffer is made on the first request, like the colour buffer.
     GLuint markers() {
+        const GLuint id = onDemand(mbo, mboSize);
         perVertexRadii = true;
-        return mbo.get();
+        return id;
     }
     size_t markersSizes() const { return mboSize; }
 
@@ -80,8 +82,6 @@ class plot_impl : public AbstractRenderable {
 
     GLBuffer mbo;
     size_t mboSize = 0;
-
-    VaoMap vaoMap;
 };
 
 class plot2d_impl : public plot_impl {

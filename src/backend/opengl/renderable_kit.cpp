@@ -56,6 +56,16 @@ const RenderProgram& ProgramPair::get(const bool perVertex) {
     return *program;
 }
 
+void pointAttribute(const GLuint location, const GLBuffer& buffer,
+                    const GLint components, const GLenum type,
+                    const GLuint divisor) {
+    if (!buffer) return;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer.get());
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, components, type, GL_FALSE, 0, nullptr);
+    if (divisor) glVertexAttribDivisor(location, divisor);
+}
+
 glm::mat4 dataMapping(const float* limits, const int axes) {
     glm::mat4 t(1.f);
     for (int axis = 0; axis < axes; ++axis) {

@@ -11,6 +11,7 @@
 
 #include <backend/err_common.hpp>
 #include <backend/opengl/common.hpp>
+#include <backend/opengl/context.hpp>
 #include <backend/opengl/gl.hpp>
 #include <backend/opengl/shared_shaders.hpp>
 
@@ -80,6 +81,15 @@ class ProgramPair {
     ProgramSource sources[2];
     std::unique_ptr<RenderProgram> programs[2];
 };
+
+// Vertex arrays ----------------------------------------------------------------
+
+/// Points attribute `location` of the bound vertex array at `buffer`, with
+/// `components` values of `type` per vertex (per instance when `divisor` is
+/// 1). A buffer not made yet leaves the attribute off: programs read it only
+/// once the buffer exists, and the vertex arrays are remade then.
+void pointAttribute(GLuint location, const GLBuffer& buffer, GLint components,
+                    GLenum type, GLuint divisor = 0);
 
 // Mapping --------------------------------------------------------------------
 

@@ -481,6 +481,37 @@ TEST_F(ChartTest, LineTakesPerVertexColoursAfterTheirBufferIsAsked) {
     EXPECT_EQ(count(perVertex, green), 0);
 }
 
+// The colour buffer is made when its id is first asked for, after the plot
+// has been drawn in two windows that share objects: both windows then draw
+// the colours written into it.
+TEST_F(ChartTest, ColourBufferAskedForAfterDrawingReachesEveryWindow) {
+    pn_window first = open(300, 200);
+    pn_window second = open(300, 200, first);
+    pn_chart chart = chart2d(0, 1);
+    pn_plot line = plot(chart, {0, 0.5f, 1, 0.5f});
+    ASSERT_EQ(pn_set_plot_color(line, 0, 1, 0, 1), PN_SUCCESS);
+    const Area a = plotArea(300, 200);
+    auto green = [](const Rgba& c) { return near(c, 0, 255, 0, 40); };
+    auto red = [](const Rgba& c) { return near(c, 255, 0, 0, 40); };
+    for (pn_window w : {first, second}) {
+        EXPECT_TRUE(anyNear(draw(w, chart), a.x(0.5), a.y(0.5), 1, green));
+    }
+
+    unsigned cbo = 0, again = 0;
+    ASSERT_EQ(pn_get_plot_color_buffer(&cbo, line), PN_SUCCESS);
+    ASSERT_EQ(pn_get_plot_color_buffer(&again, line), PN_SUCCESS);
+    EXPECT_NE(cbo, 0u);
+    EXPECT_EQ(again, cbo);
+    const std::vector<float> colours = {1, 0, 0, 1, 0, 0};
+    ASSERT_EQ(pn_update_vertex_buffer(cbo, 24, colours.data()), PN_SUCCESS);
+    for (pn_window w : {first, second}) {
+        SCOPED_TRACE(w == first ? "first window" : "second window");
+        const Picture p = draw(w, chart);
+        EXPECT_TRUE(anyNear(p, a.x(0.5), a.y(0.5), 1, red));
+        EXPECT_FALSE(anyNear(p, a.x(0.5), a.y(0.5), 1, green));
+    }
+}
+
 // Legend texts, each in its plot's colour, one line per plot from the
 // chart's anchor downward in the order the plots were added, none over
 // another. A plot with an empty legend still takes its line.
