@@ -1,27 +1,67 @@
 // plenx: C++ interface.
 //
+// Each class holds one handle of the C interface: copying an object makes a
+// second handle to the same window, font, chart or renderable, and
+// assigning one object to another makes it refer to the other's. What a
+// handle refers to lives while any object, C handle or chart refers to it.
+//
 // Contents
 //   1. Types shared with the C interface
-//   2. Buffer utilities
+//   2. Errors
+//   3. Windows
+//   4. Fonts
+//   5. Charts
+//   6. Images
+//   7. Histograms
+//   8. Plots
+//   9. Buffer utilities
+//
+// Errors: every constructor and member throws plenx::Error on failure, with
+// the code of the C interface and a message that names the member, except
+// the destructors (which throw nothing), the get() of the renderables
+// (which only return the handle) and the buffer utilities (section 9).
+// After a member has thrown, pn_get_last_error has no text: the message is
+// in the plenx::Error.
+//
+// Threads: OpenGL work runs on the calling thread, on the context current
+// there. Only the Window constructor, Window::makeCurrent and the Window
+// draws (and grid, swapBuffers and saveFrameBuffer, through the backend)
+// select a window's context; every other member that does OpenGL work
+// ("Needs a current context" below) uses the context current on the
+// calling thread and throws PN_ERR_UNKNOWN with an empty text when there is
+// none. Destructors may run on any thread: OpenGL names are released in
+// their own context, at once or when it is next current.
+//
+// The header compiles as C++11.
 #pragma once
 
 #include <plenx.h>
 
 #include <cstddef>
+#include <exception>
 
 namespace plenx {
 
 // 1. Types ------------------------------------------------------------------
 
-/// Element type of buffer data; the values of pn_dtype.
+/// Element type of buffer data; the values of pn_dtype. The short names
+/// s8 ... u16 are older spellings of the same values.
 enum dtype {
-    s8 = PN_CHAR,
-    u8 = PN_UNSIGNED_CHAR,
-    s32 = PN_INT,
-    u32 = PN_UNSIGNED_INT,
-    f32 = PN_FLOAT,
-    s16 = PN_SHORT,
-    u16 = PN_UNSIGNED_SHORT
+    CHAR = PN_CHAR,
+    UNSIGNED_CHAR = PN_UNSIGNED_CHAR,
+    INT = PN_INT,
+    UNSIGNED_INT = PN_UNSIGNED_INT,
+    FLOAT = PN_FLOAT,
+    SHORT = PN_SHORT,
+    UNSIGNED_SHORT = PN_UNSIGNED_SHORT,
+
+    s8 = CHAR,
+    u8 = UNSIGNED_CHAR,
+    s32 = INT,
+    u32 = UNSIGNED_INT,
+    f32 = FLOAT,
+    s16 = SHORT,
+    u16 = UNSIGNED_SHORT
 };
 
 typedef pn_chart_type ChartType;
@@ -29,13 +69,348 @@ typedef pn_channel_format ChannelFormat;
 typedef pn_plot_type PlotType;
 typedef pn_marker_type MarkerType;
 typedef pn_color_map ColorMap;
+/// 0xRRGGBBAA: red, green, blue, alpha from the high byte down.
 typedef pn_color Color;
 
-// 2. Buffer utilities -------------------------------------------------------
+class Window;
+class Font;
+class Chart;
+class Image;
+class Histogram;
+class Plot;
+
+// 2. Errors -----------------------------------------------------------------
+
+/// The exception of every class below: a code of pn_err and a message of at
+/// most 1023 characters. Thrown by value, caught by reference. Copies are
+/// member-wise.
+class PN_API Error : public std::exception {
+  public:
+    /// PN_ERR_UNKNOWN, "Unknown Exception".
+    Error();
+    /// PN_ERR_UNKNOWN with the given text (its first 1023 characters; NULL
+    /// is taken as empty).
+    Error(const char* message);
+    /// "Plenx Exception (<code text>:<code>):\nIn <file>:<line>".
+    Error(const char* file, int line, pn_err code);
+    /// "Plenx Exception (<code text>:<code>):\n<message>\nIn <file>:<line>".
+    Error(const char* message, const char* file, int line, pn_err code);
+    /// "Plenx Exception (<code text>:<code>):\n<message>In function
+    /// <function>\nIn file <file>:<line>": the form the library throws, the
+    /// message being the library's error text, which ends with a newline.
+    /// The three forms with a code cut their message at 1022 characters;
+    /// every form takes NULL texts as empty.
+    Error(const char* message, const char* function, const char* file,
+          int line, pn_err code);
+
+    ~Error() noexcept override;
+
+    /// The message, always NUL-terminated.
+    const char* what() const noexcept override;
+
+    /// The error code.
+    pn_err code() const;
+
+  private:
+    char message[1024];
+    pn_err errorCode;
+};
+
+// 3. Windows ----------------------------------------------------------------
+
+/// An on-screen window with its own OpenGL 3.3 core context. Copies refer to
+/// the same window; it closes when the last object or handle referring to it
+/// is gone.
+class PN_API Window {
+  public:
+    /// Opens a window and makes its context current on the calling thread;
+    /// with `share` the contexts share buffers, textures, programs and colour
+    /// maps (the new window keeps no reference to `share`). Hidden when
+    /// `invisible`. PN_ERR_OPENGL (platform): no display, or the window
+    /// cannot be made. PN_ERR_FONT_CONFIG, PN_ERR_FREETYPE (platform): the
+    /// font "Vera" failed.
+    Window(int width, int height, const char* title,
+           const Window* share = NULL, bool invisible = false);
+    Window(const Window& other);
+    /// Refers to the window of `other` from now on; itself: no change.
+    Window& operator=(const Window& other);
+    ~Window();
+
+    /// The handle, as the C functions take it.
+    pn_window get() const;
+
+    /// The font of grid-cell titles; the window keeps its own reference.
+    /// NULL leaves the font as it is.
+    void setFont(Font* font);
+    /// NULL leaves the title as it is.
+    void setTitle(const char* title);
+    void setPos(int x, int y);
+    void setSize(unsigned int width, unsigned int height);
+    /// Colour map of the images this window draws; other values than the
+    /// maps of ColorMap select the default one.
+    void setColorMap(ColorMap colorMap);
+
+    /// Native GLX context and X display handles, recorded at creation.
+    long long context() const;
+    long long display() const;
+    /// Framebuffer size in pixels.
+    int width() const;
+    int height() const;
+    /// Rows and columns of the grid (1 and 1 until grid is called).
+    int gridRows() const;
+    int gridCols() const;
+
+    /// Hiding raises the close flag, showing clears it.
+    void hide();
+    void show();
+    /// The close flag: raised by the close button, Escape and hide.
+    bool close();
+
+    /// Makes the window's context current on the calling thread.
+    void makeCurrent();
+
+    /// Make the window's context current, draw over the whole window and
+    /// present the frame. The image keeps `keepAspectRatio` for later draws.
+    void draw(const Image& image, const bool keepAspectRatio = true);
+    void draw(const Chart& chart);
+
+    /// Makes the window's context current, clears the window and divides it
+    /// into rows x columns cells, resetting every cell's view.
+    /// PN_ERR_INVALID_ARGUMENT (caller): rows or columns below 1.
+    void grid(int rows, int columns);
+
+    /// Make the window's context current and draw into one grid cell, with
+    /// `title` above it unless it is NULL; do not present.
+    /// PN_ERR_INVALID_ARGUMENT (caller): a cell outside the grid.
+    void draw(int row, int column, const Image& image,
+              const char* title = NULL, const bool keepAspectRatio = true);
+    void draw(int row, int column, const Chart& chart,
+              const char* title = NULL);
+
+    /// Makes the window's context current, presents the frame (keeping a
+    /// copy for saveFrameBuffer), polls events and clears for the next one.
+    void swapBuffers();
+
+    /// Writes the last presented frame to a .png or .bmp file; makes the
+    /// window's context current. PN_ERR_INVALID_ARGUMENT (caller): NULL
+    /// path. PN_ERR_FREEIMAGE_UNKNOWN_FORMAT, PN_ERR_FREEIMAGE_SAVE_FAILED
+    /// (caller or platform), PN_ERR_FREEIMAGE_BAD_ALLOC (platform).
+    void saveFrameBuffer(const char* fullPath);
+
+  private:
+    pn_window handle;
+};
+
+// 4. Fonts ------------------------------------------------------------------
+
+/// A font for the titles of grid cells (Window::setFont). Copies share the
+/// loaded font.
+class PN_API Font {
+  public:
+    /// An empty font. Needs a current context.
+    Font();
+    Font(const Font& other);
+    Font& operator=(const Font& other);
+    ~Font();
+
+    pn_font get() const;
+
+    /// PN_ERR_FREETYPE (caller or platform): the file cannot be loaded; the
+    /// font keeps what it had loaded before. Needs a current context.
+    void loadFontFile(const char* const fileFullPath);
+    /// PN_ERR_FONT_CONFIG (platform), PN_ERR_FREETYPE (no matching file).
+    /// Needs a current context.
+    void loadSystemFont(const char* const fontName);
+
+  private:
+    pn_font handle;
+};
+
+// 5. Charts -----------------------------------------------------------------
+
+/// A 2D chart with its axes, grid, labels, titles and legend, and the
+/// renderables added to it, drawn in the order added. Copies refer to the
+/// same chart.
+class PN_API Chart {
+  public:
+    /// Needs a current context. PN_ERR_INVALID_ARGUMENT (caller): a type
+    /// other than PN_CHART_2D and PN_CHART_3D. PN_ERR_NOT_SUPPORTED:
+    /// PN_CHART_3D, not available yet in this version.
+    explicit Chart(const ChartType chartType);
+    Chart(const Chart& other);
+    Chart& operator=(const Chart& other);
+    ~Chart();
+
+    pn_chart get() const;
+
+    /// A NULL title keeps the current one.
+    void setAxesTitles(const char* xTitle, const char* yTitle,
+                       const char* zTitle = NULL);
+    void setAxesLimits(const float xmin, const float xmax, const float ymin,
+                       const float ymax, const float zmin = 0.f,
+                       const float zmax = 0.f);
+    /// NULL pointers are skipped.
+    void getAxesLimits(float* xmin, float* xmax, float* ymin, float* ymax,
+                       float* zmin = NULL, float* zmax = NULL);
+    /// Top left corner of the legend, in fractions of the chart's viewport.
+    void setLegendPosition(const float x, const float y);
+
+    /// The chart keeps a reference to the renderable and draws it, once per
+    /// add; any renderable goes on any chart.
+    void add(const Image& image);
+    void add(const Histogram& histogram);
+    void add(const Plot& plot);
+
+    /// A new renderable, added to this chart. Need a current context; the
+    /// errors are those of the renderable's constructor.
+    Image image(const unsigned int width, const unsigned int height,
+                const ChannelFormat format, const dtype type);
+    /// PN_ERR_INVALID_ARGUMENT (caller): a chart that is not 2D.
+    Histogram histogram(const unsigned int nbins, const dtype type);
+    /// Two-dimensional on a 2D chart, three-dimensional on a 3D one.
+    Plot plot(const unsigned int numPoints, const dtype type,
+              const PlotType plotType = PN_PLOT_LINE,
+              const MarkerType markerType = PN_MARKER_NONE);
+
+    ChartType getChartType() const;
+
+    /// Sets the viewport of the current context to (x, y, width, height)
+    /// and draws the chart there, without clearing or presenting; `window`
+    /// names the window whose per-window state is used. Needs a current
+    /// context (normally that of `window`: see Window::makeCurrent).
+    void render(const Window& window, const int x, const int y,
+                const int width, const int height) const;
+
+  private:
+    pn_chart handle;
+};
+
+// 6. Images -----------------------------------------------------------------
+
+/// A picture of width x height pixels whose pixel buffer the caller fills;
+/// rows follow each other without padding, the first row drawn at the top.
+class PN_API Image {
+  public:
+    /// Every element type is accepted. Needs a current context.
+    /// PN_ERR_INVALID_SIZE (caller): pixel buffer of 4 GiB or more.
+    Image(const unsigned int width, const unsigned int height,
+          const ChannelFormat format, const dtype type);
+    Image(const Image& other);
+    Image& operator=(const Image& other);
+    ~Image();
+
+    /// The handle; never throws.
+    pn_image get() const;
+
+    /// Overall alpha of pictures of one to three components.
+    void setAlpha(const float alpha);
+    /// Whether render calls and charts keep the picture's proportions (the
+    /// default); the window's draws set it themselves.
+    void keepAspectRatio(const bool keep);
+
+    unsigned int width() const;
+    unsigned int height() const;
+    ChannelFormat pixelFormat() const;
+    dtype channelType() const;
+    /// The pixel buffer that the caller fills, and its size in bytes.
+    unsigned int pixels() const;
+    unsigned int size() const;
+
+    /// Sets the viewport of the current context to (x, y, width, height)
+    /// and draws the image there, with the colour map it last got from a
+    /// window, without clearing or presenting; see Chart::render. Needs a
+    /// current context.
+    void render(const Window& window, const int x, const int y,
+                const int width, const int height) const;
+
+  private:
+    pn_image handle;
+};
+
+// 7. Histograms -------------------------------------------------------------
+
+/// Bars of nbins values, drawn on 2D charts.
+class PN_API Histogram {
+  public:
+    /// Needs a current context. PN_ERR_INVALID_TYPE (caller): CHAR.
+    /// PN_ERR_INVALID_SIZE (caller): a buffer of 4 GiB or more.
+    Histogram(const unsigned int nbins, const dtype type);
+    Histogram(const Histogram& other);
+    Histogram& operator=(const Histogram& other);
+    ~Histogram();
+
+    /// The handle; never throws.
+    pn_histogram get() const;
+
+    /// Components are clamped to [0, 1].
+    void setColor(const Color color);
+    void setColor(const float red, const float green, const float blue,
+                  const float alpha);
+    /// NULL is taken as empty.
+    void setLegend(const char* legend);
+
+    /// Buffer ids. Asking for the colour or alpha buffer switches per-bin
+    /// colours or alphas on for good.
+    unsigned int vertices() const;
+    unsigned int colors() const;
+    unsigned int alphas() const;
+    /// Buffer sizes in bytes; they switch nothing.
+    unsigned int verticesSize() const;
+    unsigned int colorsSize() const;
+    unsigned int alphasSize() const;
+
+  private:
+    pn_histogram handle;
+};
+
+// 8. Plots ------------------------------------------------------------------
+
+/// A line or scatter plot of numPoints points: two-dimensional for
+/// PN_CHART_2D, three-dimensional for any other chart type.
+class PN_API Plot {
+  public:
+    /// Needs a current context. PN_ERR_INVALID_TYPE (caller): CHAR.
+    /// PN_ERR_INVALID_SIZE (caller): a buffer of 4 GiB or more.
+    Plot(const unsigned int numPoints, const dtype type,
+         const ChartType chartType = PN_CHART_2D,
+         const PlotType plotType = PN_PLOT_LINE,
+         const MarkerType markerType = PN_MARKER_NONE);
+    Plot(const Plot& other);
+    Plot& operator=(const Plot& other);
+    ~Plot();
+
+    /// The handle; never throws.
+    pn_plot get() const;
+
+    /// Components are clamped to [0, 1].
+    void setColor(const Color color);
+    void setColor(const float red, const float green, const float blue,
+                  const float alpha);
+    /// NULL is taken as empty.
+    void setLegend(const char* legend);
+    void setMarkerSize(const float markerSize);
+
+    /// Buffer ids. Asking for the colour, alpha or marker-size buffer
+    /// switches per-point colours, alphas or marker sizes on for good.
+    unsigned int vertices() const;
+    unsigned int colors() const;
+    unsigned int alphas() const;
+    unsigned int radii() const;
+    /// Buffer sizes in bytes; they switch nothing.
+    unsigned int verticesSize() const;
+    unsigned int colorsSize() const;
+    unsigned int alphasSize() const;
+    unsigned int radiiSize() const;
+
+  private:
+    pn_plot handle;
+};
+
+// 9. Buffer utilities -------------------------------------------------------
 //
 // These three throw the library's internal error type, which callers catch
 // as std::logic_error; the full text of the failure is then available from
-// pn_get_last_error.
+// pn_get_last_error. They need a current context.
 
 /// Copies bufferSize bytes into the start of an array buffer.
 PN_API void updateVertexBuffer(const unsigned int bufferId,

@@ -1,6 +1,7 @@
 // What the shared library exports: the pn_ functions of plenx.h and the
-// public names of plenx.hpp, each of them, and nothing else. Read from the
-// library's dynamic symbol table with nm.
+// public names of plenx.hpp (its functions, its classes, and the type
+// information and virtual table of plenx::Error), each of them, and nothing
+// else. Read from the library's dynamic symbol table with nm.
 
 #include <plenx.h>
 
@@ -112,13 +113,15 @@ TEST(ExportedSymbols, OnlyTheDeclaredInterface) {
     ASSERT_GT(cFunctions.size(), 70u);
     ASSERT_TRUE(cFunctions.count("pn_err_to_string"));
     ASSERT_TRUE(cppFunctions.count("finish"));
+    ASSERT_TRUE(cppClasses.count("Error"));
+    ASSERT_TRUE(cppClasses.count("Chart"));
 
     const std::string table =
         run("nm -D --defined-only -C '" + library + "' 2>&1", status);
     ASSERT_EQ(status, 0) << table;
 
     // "address type name", the name demangled.
-    std::set<std::string> exportedC, exportedCpp;
+    std::set<std::string> exportedC, exportedCpp, exportedClasses, exportedRtti;
     std::istringstream lines(table);
     for (std::string line; std::getline(lines, line);) {
         std::istringstream fields(line);
@@ -145,13 +148,20 @@ TEST(ExportedSymbols, OnlyTheDeclaredInterface) {
                 isPublic = true;
                 exportedCpp.insert(function);
             }
-            for (const std::string& cls : cppClasses)
+            for (const std::string& cls : cppClasses) {
+                // A constructor of the class: "Name::Name(".
+                if (rest.rfind(cls + "::" + cls + "(", 0) == 0)
+                    exportedClasses.insert(cls);
                 isPublic = isPublic || rest.rfind(cls + "::", 0) == 0;
+            }
         }
         for (const std::string& cls : cppClasses)
             for (const char* what : {"typeinfo for ", "typeinfo name for ",
                                      "vtable for "})
-                isPublic = isPublic || name == what + scope + cls;
+                if (name == what + scope + cls) {
+                    isPublic = true;
+                    exportedRtti.insert(what + cls);
+                }
         EXPECT_TRUE(isPublic) << "exported but not part of the interface";
     }
 
@@ -160,4 +170,10 @@ TEST(ExportedSymbols, OnlyTheDeclaredInterface) {
         EXPECT_TRUE(exportedC.count(name)) << name << " is not exported";
     for (const std::string& name : cppFunctions)
         EXPECT_TRUE(exportedCpp.count(name)) << "plenx::" << name << " is not exported";
+    // Every declared class, and what callers need to catch plenx::Error.
+    for (const std::string& name : cppClasses)
+        EXPECT_TRUE(exportedClasses.count(name)) << "plenx::" << name << " is not exported";
+    for (const char* what : {"typeinfo for Error", "typeinfo name for Error",
+                             "vtable for Error"})
+        EXPECT_TRUE(exportedRtti.count(what)) << what << " is not exported";
 }

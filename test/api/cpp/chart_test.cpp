@@ -1,0 +1,281 @@
+// plenx::Chart and plenx::Window: messages of refused charts and factories,
+// charts and windows shared by copies and assignments, and the render calls
+// against their C twins.
+
+#include <support/cppapi.hpp>
+#include <support/picture.hpp>
+
+#include <plenx.h>
+#include <plenx.hpp>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+using plenx::test::differingPixels;
+using plenx::test::isFileLine;
+using plenx::test::linesOf;
+using plenx::test::near;
+using plenx::test::Picture;
+using plenx::test::Rgba;
+using plenx::test::takeLastError;
+
+namespace {
+
+// The plot area of a 2D chart drawn into a viewport of w x h pixels, in
+// pixels up from the viewport's lower-left corner (see the C chart tests).
+struct Area {
+    double left, right, bottom, top;
+    double x(double fx) const { return left + fx * (right - left); }
+    double y(double fy) const { return bottom + fy * (top - bottom); }
+};
+
+Area plotArea(int w, int h) {
+    const double lgap = 101, bgap = 49, margin = 8;
+    const double gW = w - (lgap + margin), gH = h - (bgap + margin);
+    const double cx = (lgap - margin) / w * gW / w;
+    const double cy = (bgap - margin) / h * gH / h;
+    return {(1 + cx - gW / w) * w / 2, (1 + cx + gW / w) * w / 2,
+            (1 + cy - gH / h) * h / 2, (1 + cy + gH / h) * h / 2};
+}
+
+bool isRed(const Rgba& c) { return near(c, 255, 0, 0, 60); }
+bool isBlack(const Rgba& c) { return c.r < 100 && c.g < 100 && c.b < 100; }
+
+// Whether a pixel within one pixel of (x, y), given up from the bottom,
+// passes `match`.
+template <typename Match>
+bool anyNear(const Picture& p, double x, double y, Match match) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (match(p.at(static_cast<int>(x) + dx,
+                           p.height() - 1 - static_cast<int>(y) - dy)))
+                return true;
+    return false;
+}
+
+// What a member threw; fails the test when it threw nothing.
+plenx::Error thrownBy(const std::function<void()>& member) {
+    try {
+        member();
+    } catch (const plenx::Error& e) {
+        return e;
+    }
+    ADD_FAILURE() << "nothing thrown";
+    return plenx::Error("nothing thrown");
+}
+
+class CppChartTest : public ::testing::Test {
+  protected:
+    CppChartTest() : window(400, 150, "chart") {}
+
+    // A 2D chart over [0, 1] x [0, 1] with a red line from corner to corner
+    // and its legend off the window.
+    plenx::Chart lineChart() {
+        plenx::Chart chart(PN_CHART_2D);
+        chart.setAxesLimits(0, 1, 0, 1);
+        chart.setLegendPosition(5, 5);
+        plenx::Plot line = chart.plot(2, plenx::FLOAT);
+        line.setColor(0xFF0000FFu);
+        const float xy[] = {0, 0, 1, 1};
+        plenx::updateVertexBuffer(line.vertices(), sizeof xy, xy);
+        return chart;
+    }
+
+    plenx::Window window;
+};
+
+}  // namespace
+
+TEST_F(CppChartTest, ChartTypeFiveMessage) {
+    const plenx::Error e =
+        thrownBy([] { plenx::Chart chart(static_cast<plenx::ChartType>(5)); });
+    EXPECT_EQ(e.code(), PN_ERR_INVALID_ARGUMENT);
+    const std::vector<std::string> lines = linesOf(e.what());
+    ASSERT_EQ(lines.size(), 7u) << e.what();
+    EXPECT_EQ(lines[0], "Plenx Exception (Invalid argument:1003):");
+    EXPECT_EQ(lines[1],
+              "In function plenx::common::Chart::Chart(const plenx::ChartType)");
+    EXPECT_TRUE(isFileLine(lines[2], "In file src/backend/chart.hpp:")) << lines[2];
+    EXPECT_EQ(lines[3], "Invalid argument at index 0");
+    EXPECT_EQ(lines[4], "Expected : cType == PN_CHART_2D || cType == PN_CHART_3D");
+    EXPECT_EQ(lines[5], "In function plenx::Chart::Chart(const ChartType)");
+    EXPECT_TRUE(isFileLine(lines[6], "In file src/api/cpp/chart.cpp:")) << lines[6];
+
+    // The member took the text: none is left.
+    char* text = reinterpret_cast<char*>(0x1);
+    int length = -1;
+    pn_get_last_error(&text, &length);
+    EXPECT_EQ(text, nullptr);
+    EXPECT_EQ(length, 0);
+}
+
+// A factory passes the renderable constructor's own error out as it is.
+TEST_F(CppChartTest, FactoryPassesTheConstructorsTypeError) {
+    plenx::Chart chart(PN_CHART_2D);
+    struct Case {
+        const char* function;
+        const char* file;
+        std::function<void()> factory;
+    };
+    const Case cases[] = {
+        {"plenx::Histogram::Histogram(const unsigned int, const dtype)",
+         "src/api/cpp/histogram.cpp:", [&] { chart.histogram(8, plenx::CHAR); }},
+        {"plenx::Plot::Plot(const unsigned int, const dtype, const ChartType, "
+         "const PlotType, const MarkerType)",
+         "src/api/cpp/plot.cpp:", [&] { chart.plot(8, plenx::CHAR); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
+        const plenx::Error e = thrownBy(c.factory);
+        EXPECT_EQ(e.code(), PN_ERR_INVALID_TYPE);
+        const std::vector<std::string> lines = linesOf(e.what());
+        ASSERT_EQ(lines.size(), 7u) << e.what();
+        EXPECT_EQ(lines[0], "Plenx Exception (Invalid type:1002):");
+        EXPECT_EQ(lines[3], "Invalid type for argument 1");
+        EXPECT_EQ(lines[4], "Expects the type : char");
+        EXPECT_EQ(lines[5], std::string("In function ") + c.function);
+        EXPECT_TRUE(isFileLine(lines[6], std::string("In file ") + c.file))
+            << lines[6];
+        EXPECT_EQ(takeLastError(), "");
+    }
+    // Images take every element type.
+    const plenx::Image image = chart.image(2, 2, PN_RGBA, plenx::CHAR);
+    EXPECT_EQ(image.channelType(), plenx::CHAR);
+}
+
+// On a thread where no context was ever selected: code 9003, an empty
+// backend text, and the member named.
+TEST_F(CppChartTest, MembersOnAThreadWithoutContext) {
+    const plenx::Chart chart = lineChart();
+    struct Case {
+        const char* function;
+        std::function<void()> member;
+    };
+    const Case cases[] = {
+        {"plenx::Chart::Chart(const ChartType)",
+         [] { plenx::Chart c(PN_CHART_2D); }},
+        {"plenx::Plot::Plot(const unsigned int, const dtype, const ChartType, "
+         "const PlotType, const MarkerType)",
+         [] { plenx::Plot p(4, plenx::FLOAT); }},
+        {"plenx::Font::Font()", [] { plenx::Font f; }},
+        {"void plenx::Chart::render(const plenx::Window &, const int, const "
+         "int, const int, const int) const",
+         [&] { chart.render(window, 0, 0, 64, 64); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
+        plenx::Error e;
+        std::string left = "unset";
+        std::thread([&] {
+            e = thrownBy(c.member);
+            left = takeLastError();
+        }).join();
+        EXPECT_EQ(e.code(), PN_ERR_UNKNOWN);
+        const std::vector<std::string> lines = linesOf(e.what());
+        ASSERT_EQ(lines.size(), 3u) << e.what();
+        EXPECT_EQ(lines[0], "Plenx Exception (Unknown Error:9003):");
+        EXPECT_EQ(lines[1], std::string("In function ") + c.function);
+        EXPECT_EQ(lines[2].rfind("In file src/api/cpp/", 0), 0u) << lines[2];
+        EXPECT_EQ(left, "");
+    }
+}
+
+TEST_F(CppChartTest, CopiesAndAssignmentsShareTheChart) {
+    plenx::Chart chart(PN_CHART_2D);
+    float xmax = 0, ymax = 0;
+    {
+        const plenx::Chart copy(chart);
+        EXPECT_NE(copy.get(), chart.get());
+        EXPECT_EQ(copy.getChartType(), PN_CHART_2D);
+        plenx::Chart(copy).setAxesLimits(0, 3, 0, 4);
+    }
+    chart.getAxesLimits(nullptr, &xmax, nullptr, &ymax);
+    EXPECT_EQ(xmax, 3.f);
+    EXPECT_EQ(ymax, 4.f);
+
+    plenx::Chart other(PN_CHART_2D);
+    const pn_chart before = other.get();
+    plenx::Chart& same = other;
+    other = same;  // itself: nothing changes
+    EXPECT_EQ(other.get(), before);
+    other = chart;
+    EXPECT_NE(other.get(), chart.get());
+    other.setAxesLimits(0, 5, 0, 6);
+    chart.getAxesLimits(nullptr, &xmax, nullptr, &ymax);
+    EXPECT_EQ(xmax, 5.f);
+    EXPECT_EQ(ymax, 6.f);
+
+    // The assigned object keeps the chart after the original is gone.
+    plenx::Chart* first = new plenx::Chart(lineChart());
+    plenx::Chart kept(PN_CHART_2D);
+    kept = *first;
+    delete first;
+    window.draw(kept);
+    const Picture p = plenx::test::savedFrame(window);
+    const Area a = plotArea(400, 150);
+    EXPECT_TRUE(anyNear(p, a.x(0.5), a.y(0.5), isRed));
+}
+
+TEST_F(CppChartTest, CopiesAndAssignmentsShareTheWindow) {
+    EXPECT_EQ(window.gridRows(), 1);
+    EXPECT_EQ(window.gridCols(), 1);
+    {
+        plenx::Window copy(window);
+        EXPECT_NE(copy.get(), window.get());
+        EXPECT_EQ(copy.width(), window.width());
+        copy.grid(2, 3);
+    }
+    EXPECT_EQ(window.gridRows(), 2);
+    EXPECT_EQ(window.gridCols(), 3);
+
+    plenx::Window other(64, 64, "other", nullptr, true);
+    other = window;
+    EXPECT_EQ(other.width(), 400);
+    other.grid(1, 2);
+    EXPECT_EQ(window.gridCols(), 2);
+    other.makeCurrent();
+}
+
+// Chart::render and pn_render_chart draw the same pixels into the viewport
+// they are given, and nothing outside it.
+TEST_F(CppChartTest, RenderMatchesTheCFunction) {
+    const plenx::Chart chart = lineChart();
+    auto frame = [&](const std::function<void()> render) {
+        window.grid(1, 1);  // clears
+        render();
+        window.swapBuffers();
+        return plenx::test::savedFrame(window);
+    };
+    const Picture cpp = frame([&] { chart.render(window, 100, 0, 200, 150); });
+    const Picture c = frame([&] {
+        EXPECT_EQ(pn_render_chart(window.get(), chart.get(), 100, 0, 200, 150),
+                  PN_SUCCESS);
+    });
+    EXPECT_EQ(differingPixels(cpp, c), 0);
+    const Area a = plotArea(200, 150);
+    EXPECT_TRUE(anyNear(cpp, 100 + a.x(0.5), a.y(0.5), isRed));
+    EXPECT_EQ(cpp.ink(0, 0, 95, 150), 0);
+    EXPECT_EQ(cpp.ink(305, 0, 400, 150), 0);
+}
+
+TEST_F(CppChartTest, OneChartInTwoViewports) {
+    const plenx::Chart chart = lineChart();
+    window.grid(1, 1);
+    chart.render(window, 0, 0, 200, 150);
+    chart.render(window, 200, 0, 200, 150);
+    window.swapBuffers();
+    const Picture p = plenx::test::savedFrame(window);
+    const Area a = plotArea(200, 150);
+    for (int x0 : {0, 200}) {
+        SCOPED_TRACE(x0);
+        EXPECT_TRUE(anyNear(p, x0 + a.left, a.y(0.6), isBlack));
+        EXPECT_TRUE(anyNear(p, x0 + a.right, a.y(0.6), isBlack));
+        EXPECT_TRUE(anyNear(p, x0 + a.x(0.5), a.y(0.5), isRed));
+        EXPECT_TRUE(anyNear(p, x0 + a.x(0.9), a.y(0.9), isRed));
+        EXPECT_GT(p.ink(x0 + 25, 0, x0 + 70, 110), 50);  // Y labels
+    }
+}

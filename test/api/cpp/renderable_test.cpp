@@ -1,0 +1,167 @@
+// plenx::Plot, plenx::Histogram and plenx::Image: objects that share one
+// renderable through copies and assignments, colours given as one value,
+// the image render call against its C twin, and release on other threads.
+
+#include <support/cppapi.hpp>
+#include <support/picture.hpp>
+
+#include <plenx.h>
+#include <plenx.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+using plenx::test::differingPixels;
+using plenx::test::near;
+using plenx::test::Picture;
+using plenx::test::Rgba;
+using plenx::test::takeLastError;
+
+namespace {
+
+class CppRenderableTest : public ::testing::Test {
+  protected:
+    CppRenderableTest() : window(240, 180, "renderables") {}
+
+    plenx::Window window;
+};
+
+// Ids and sizes of a plot's four buffers.
+std::vector<unsigned> buffersOf(const plenx::Plot& plot) {
+    return {plot.vertices(),     plot.colors(),     plot.alphas(),
+            plot.radii(),        plot.verticesSize(), plot.colorsSize(),
+            plot.alphasSize(),   plot.radiiSize()};
+}
+
+}  // namespace
+
+TEST_F(CppRenderableTest, CopiesShareThePlotAndOutliveIt) {
+    plenx::Plot* original = new plenx::Plot(10, plenx::FLOAT);
+    const std::vector<unsigned> buffers = buffersOf(*original);
+    const plenx::Plot copy(*original);
+    EXPECT_NE(copy.get(), original->get());
+    EXPECT_EQ(buffersOf(copy), buffers);
+    delete original;
+    EXPECT_EQ(buffersOf(copy), buffers);
+    EXPECT_EQ(copy.verticesSize(), 80u);
+}
+
+TEST_F(CppRenderableTest, AssignmentSharesTheOtherObject) {
+    plenx::Histogram a(4, plenx::FLOAT);
+    plenx::Histogram* b = new plenx::Histogram(6, plenx::INT);
+    const unsigned bVertices = b->vertices();
+    a = *b;
+    EXPECT_NE(a.get(), b->get());
+    EXPECT_EQ(a.vertices(), bVertices);
+    EXPECT_EQ(a.verticesSize(), 24u);
+    delete b;
+    EXPECT_EQ(a.vertices(), bVertices);
+
+    const pn_histogram before = a.get();
+    plenx::Histogram& same = a;
+    a = same;  // itself: nothing changes
+    EXPECT_EQ(a.get(), before);
+    EXPECT_EQ(a.vertices(), bVertices);
+
+    plenx::Plot p(2, plenx::FLOAT), q(3, plenx::FLOAT);
+    p = q;
+    EXPECT_EQ(p.vertices(), q.vertices());
+    plenx::Image i(2, 2, PN_RGBA, plenx::UNSIGNED_CHAR);
+    const plenx::Image j(4, 1, PN_RED, plenx::FLOAT);
+    i = j;
+    EXPECT_EQ(i.pixels(), j.pixels());
+    EXPECT_EQ(i.width(), 4u);
+    EXPECT_EQ(i.pixelFormat(), PN_RED);
+}
+
+// A colour given as 0xRRGGBBAA draws as the four bytes over 255 do.
+TEST_F(CppRenderableTest, ColourSplitIntoItsBytes) {
+    struct Case {
+        plenx::Color color;
+        int r, g, b;
+    };
+    const Case cases[] = {
+        {0xFF8000C0u, 255, 128, 0},
+        {0x00000000u, 0, 0, 0},
+        {0x123456FFu, 0x12, 0x34, 0x56},
+        {0x80FF4001u, 128, 255, 64},
+    };
+    plenx::Chart chart(PN_CHART_2D);
+    chart.setAxesLimits(0, 1, 0, 1);
+    chart.setLegendPosition(0.6f, 0.9f);
+    plenx::Histogram bars = chart.histogram(1, plenx::FLOAT);
+    bars.setLegend("bars");
+    const float value = 1;
+    plenx::updateVertexBuffer(bars.vertices(), sizeof value, &value);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.color);
+        bars.setColor(c.color);
+        window.draw(chart);
+        const Picture split = plenx::test::savedFrame(window);
+        // The bar fills the plot area; its middle has the colour.
+        EXPECT_TRUE(near(split.at(150, 90), c.r, c.g, c.b, 2));
+
+        // The same picture, legend text included, as from the four floats.
+        bars.setColor(static_cast<float>(c.color >> 24) / 255.f,
+                      static_cast<float>((c.color >> 16) & 0xFF) / 255.f,
+                      static_cast<float>((c.color >> 8) & 0xFF) / 255.f,
+                      static_cast<float>(c.color & 0xFF) / 255.f);
+        window.draw(chart);
+        EXPECT_EQ(differingPixels(split, plenx::test::savedFrame(window)), 0);
+    }
+}
+
+TEST_F(CppRenderableTest, NullLegendIsEmpty) {
+    plenx::Chart chart(PN_CHART_2D);
+    plenx::Plot plot = chart.plot(2, plenx::FLOAT);
+    plot.setLegend("legend");
+    plot.setLegend(nullptr);
+    chart.setAxesTitles(nullptr, nullptr, nullptr);
+    window.draw(chart);
+}
+
+// Image::render and pn_render_image draw the same pixels.
+TEST_F(CppRenderableTest, ImageRenderMatchesTheCFunction) {
+    const plenx::Image image(2, 2, PN_RGBA, plenx::UNSIGNED_CHAR);
+    const uint8_t pixels[] = {255, 0, 0, 255, 0, 255, 0, 255,
+                              0, 0, 255, 255, 255, 255, 0, 255};
+    plenx::updatePixelBuffer(image.pixels(), image.size(), pixels);
+    auto frame = [&](const std::function<void()> render) {
+        window.grid(1, 1);  // clears
+        render();
+        window.swapBuffers();
+        return plenx::test::savedFrame(window);
+    };
+    const Picture cpp = frame([&] { image.render(window, 40, 30, 120, 120); });
+    const Picture c = frame([&] {
+        EXPECT_EQ(pn_render_image(window.get(), image.get(), 40, 30, 120, 120),
+                  PN_SUCCESS);
+    });
+    EXPECT_EQ(differingPixels(cpp, c), 0);
+    // Red at the top left of the viewport, white outside it.
+    EXPECT_TRUE(near(cpp.at(70, 60), 255, 0, 0, 8));
+    EXPECT_TRUE(near(cpp.at(130, 120), 255, 255, 0, 8));
+    EXPECT_EQ(cpp.ink(0, 0, 35, 180), 0);
+}
+
+// The last reference dropped on a thread without a context: nothing is
+// thrown or stored, and the window goes on drawing.
+TEST_F(CppRenderableTest, ReleasedOnAThreadWithoutContext) {
+    plenx::Chart chart(PN_CHART_2D);
+    plenx::Plot* plot = new plenx::Plot(chart.plot(4, plenx::FLOAT));
+    plenx::Histogram* histogram = new plenx::Histogram(3, plenx::FLOAT);
+    plenx::Chart* other = new plenx::Chart(PN_CHART_2D);
+    std::thread([&] {
+        delete plot;
+        delete histogram;
+        delete other;
+    }).join();
+    EXPECT_EQ(takeLastError(), "");
+    window.draw(chart);
+    EXPECT_FALSE(plenx::test::savedFrame(window).empty());
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+// Helpers for tests that drive the C++ interface.
+
+#include <plenx.hpp>
+
+#include <support/capi.hpp>
+#include <support/picture.hpp>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace plenx {
+namespace test {
+
+/// Saves the frame the window presented last into a fresh temporary PNG and
+/// reads it back (an empty picture, and a test failure, when the save fails).
+inline Picture savedFrame(plenx::Window& window) {
+    static int shots = 0;
+    const std::string path =
+        tempPath("cppframe" + std::to_string(shots++) + ".png");
+    try {
+        window.saveFrameBuffer(path.c_str());
+    } catch (const plenx::Error& e) {
+        ADD_FAILURE() << e.what();
+    }
+    return Picture::load(path);
+}
+
+/// The lines of a text, without their newlines.
+inline std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+/// Whether `line` is `prefix` followed by a line number.
+inline bool isFileLine(const std::string& line, const std::string& prefix) {
+    return line.size() > prefix.size() && line.compare(0, prefix.size(), prefix) == 0 &&
+           line.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+}
+
+/// Number of pixels that differ between two pictures of one size (all of
+/// them when the sizes differ).
+inline int differingPixels(const Picture& a, const Picture& b) {
+    if (a.width() != b.width() || a.height() != b.height())
+        return a.width() * a.height() + b.width() * b.height() + 1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const Rgba p = a.at(x, y), q = b.at(x, y);
+            if (p.r != q.r || p.g != q.g || p.b != q.b) ++n;
+        }
+    return n;
+}
+
+}  // namespace test
+}  // namespace plenx
