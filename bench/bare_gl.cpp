@@ -66,6 +66,49 @@ void main() {
     color = texture(cmap, vec2(v, 0.5));
 })";
 
+// Vector fields: each point becomes an arrow of one size along its
+// direction, built by a geometry shader from a shaft and a head, as the
+// library draws them.
+const char* const field_vs = R"(#version 330 core
+layout(location = 0) in vec2 point;
+layout(location = 1) in vec2 direction;
+uniform vec4 box; // scale xy, offset xy
+out vec2 dir;
+void main() {
+    gl_Position = vec4(point * box.xy + box.zw, 0.0, 1.0);
+    dir = direction;
+})";
+
+const char* const field2d_gs = R"(#version 330 core
+layout(points) in;
+layout(triangle_strip, max_vertices = 7) out;
+uniform vec4 box;
+in vec2 dir[];
+// The arrow is built where the data spans [-1, 1], then scaled with it.
+void corner(vec2 along, float x, float y) {
+    vec2 across = vec2(along.y, -along.x);
+    vec2 offset = 0.05 * (x * across + y * along) * box.xy;
+    gl_Position = gl_in[0].gl_Position + vec4(offset, 0.0, 0.0);
+    EmitVertex();
+}
+void main() {
+    if (length(dir[0]) == 0.0) return;
+    vec2 along = normalize(dir[0]);
+    corner(along, -0.167, -1.0);
+    corner(along, 0.167, -1.0);
+    corner(along, -0.167, -0.333);
+    corner(along, 0.167, -0.333);
+    EndPrimitive();
+    corner(along, -0.333, -0.333);
+    corner(along, 0.333, -0.333);
+    corner(along, 0.0, 0.333);
+    EndPrimitive();
+})";
+
+const char* const field_fs = R"(#version 330 core
+out vec4 color;
+void main() { color = vec4(0.0, 1.0, 0.0, 1.0); })";
+
 }  // namespace glsl
 
 namespace {
@@ -80,14 +123,17 @@ GLuint compile(GLenum stage, const char* source) {
     return shader;
 }
 
-GLuint link(const char* vs, const char* fs) {
+GLuint link(const char* vs, const char* fs, const char* gs = nullptr) {
     GLuint program = glCreateProgram();
     GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
+    GLuint g = gs ? compile(GL_GEOMETRY_SHADER, gs) : 0;
     glAttachShader(program, v);
     glAttachShader(program, f);
+    if (g) glAttachShader(program, g);
     glLinkProgram(program);
     glDeleteShader(v);
     glDeleteShader(f);
+    if (g) glDeleteShader(g);
     return program;
 }
 
@@ -168,6 +214,22 @@ Scene::Scene(Kind kind, int width, int height, const std::vector<float>& data,
             glVertexAttribDivisor(1, 1);
             s->count = static_cast<GLsizei>(data.size());
             break;
+        case Kind::Field2D: {
+            // Points, then directions, in one buffer.
+            s->program = link(glsl::field_vs, glsl::field_fs, glsl::field2d_gs);
+            s->box = glGetUniformLocation(s->program, "box");
+            glBindBuffer(GL_ARRAY_BUFFER, s->vbo);
+            glBufferData(GL_ARRAY_BUFFER, data.size() * sizeof(float),
+                         data.data(), GL_STATIC_DRAW);
+            s->count = static_cast<GLsizei>(data.size() / 4);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(
+                1, 2, GL_FLOAT, GL_FALSE, 0,
+                reinterpret_cast<const void*>(data.size() / 2 * sizeof(float)));
+            break;
+        }
         case Kind::Image: {
             s->program = link(glsl::image_vs, glsl::image_fs);
             s->texUnit = glGetUniformLocation(s->program, "tex");
@@ -245,6 +307,10 @@ void Scene::frame(const std::vector<float>* refill) {
             glUniform4f(s->box, 0.9f, 0.9f, 0.f, 0.f);
             glDrawArrays(s->kind == Kind::Line ? GL_LINE_STRIP : GL_POINTS, 0,
                          s->count);
+            break;
+        case Kind::Field2D:
+            glUniform4f(s->box, 0.9f, 0.9f, 0.f, 0.f);
+            glDrawArrays(GL_POINTS, 0, s->count);
             break;
         case Kind::Histogram:
             glUniform1f(s->nbins, static_cast<float>(s->count));

@@ -70,6 +70,22 @@ std::vector<float> wavePoints(size_t n) {
     return points;
 }
 
+// A vector field of n points on a square lattice over [-1, 1]^2, turning
+// about the centre: the points, then the directions.
+std::vector<float> fieldData(size_t n) {
+    const size_t side = static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(n))));
+    std::vector<float> data(4 * n);
+    for (size_t i = 0; i < n; ++i) {
+        const float x = -1.f + 2.f * static_cast<float>(i % side) / static_cast<float>(side);
+        const float y = -1.f + 2.f * static_cast<float>(i / side) / static_cast<float>(side);
+        data[2 * i] = x;
+        data[2 * i + 1] = y;
+        data[2 * n + 2 * i] = 0.01f - y;
+        data[2 * n + 2 * i + 1] = x;
+    }
+    return data;
+}
+
 std::vector<float> binValues(size_t n) {
     std::vector<float> bins(n);
     for (size_t i = 0; i < n; ++i)
@@ -104,6 +120,7 @@ const char* kindName(Kind kind) {
         case Kind::Scatter: return "scatter";
         case Kind::Histogram: return "histogram";
         case Kind::Image: return "image";
+        case Kind::Field2D: return "field 2D";
     }
     return "?";
 }
@@ -133,6 +150,7 @@ std::vector<float> caseData(const Case& c) {
         case Kind::Scatter: return wavePoints(c.size);
         case Kind::Histogram: return binValues(c.size);
         case Kind::Image: return imagePixels(c.size);
+        case Kind::Field2D: return fieldData(c.size);
     }
     return {};
 }
@@ -168,7 +186,17 @@ class LibraryScene : public Scene {
         check(pn_set_chart_axes_limits(chart, -1.f, 1.f, ymin, 1.f, 0.f, 0.f),
               "pn_set_chart_axes_limits");
         const unsigned n = static_cast<unsigned>(c.size);
-        if (c.kind == Kind::Histogram) {
+        if (c.kind == Kind::Field2D) {
+            // Points and directions, each half of the data.
+            const size_t half = data.size() / 2 * sizeof(float);
+            check(pn_add_vector_field_to_chart(&field, chart, n, PN_FLOAT),
+                  "pn_add_vector_field_to_chart");
+            check(pn_get_vector_field_direction_buffer(&buffer, field), "dbo");
+            check(pn_update_vertex_buffer(buffer, half, data.data() + data.size() / 2),
+                  "update");
+            check(pn_get_vector_field_vertex_buffer(&buffer, field), "vbo");
+            check(pn_get_vector_field_vertex_buffer_size(&bytes, field), "size");
+        } else if (c.kind == Kind::Histogram) {
             check(pn_add_histogram_to_chart(&histogram, chart, n, PN_FLOAT),
                   "pn_add_histogram_to_chart");
             check(pn_get_histogram_vertex_buffer(&buffer, histogram), "vbo");
@@ -189,6 +217,7 @@ class LibraryScene : public Scene {
     ~LibraryScene() override {
         pn_destroy_plot(plot);
         pn_destroy_histogram(histogram);
+        pn_destroy_vector_field(field);
         pn_destroy_chart(chart);
         pn_destroy_image(picture);
         pn_destroy_window(window);
@@ -220,6 +249,7 @@ class LibraryScene : public Scene {
     pn_chart chart = nullptr;
     pn_plot plot = nullptr;
     pn_histogram histogram = nullptr;
+    pn_vector_field field = nullptr;
     pn_image picture = nullptr;
     unsigned buffer = 0;
     unsigned bytes = 0;
@@ -491,6 +521,7 @@ std::vector<Case> frameCases() {
     cases.push_back({Kind::Scatter, 100000, false});
     for (size_t n : {10000, 100000}) cases.push_back({Kind::Histogram, n, false});
     for (size_t side : {1024, 4096}) cases.push_back({Kind::Image, side, true});
+    for (size_t n : {10000, 100000}) cases.push_back({Kind::Field2D, n, false});
     return cases;
 }
 

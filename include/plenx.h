@@ -15,7 +15,8 @@
  *   7. Images
  *   8. Histograms
  *   9. Plots
- *  10. Buffer utilities
+ *  10. Vector fields
+ *  11. Buffer utilities
  *
  * Threads: OpenGL work runs on the calling thread, on the context current
  * there. A context is selected through the library by creating a window,
@@ -268,6 +269,7 @@ PN_API pn_err pn_set_chart_legend_position(pn_chart chart, const float x,
                                            const float y);
 
 /* Creates a renderable, adds it to the chart and hands out its handle.
+ * Plots and vector fields take the chart's dimensions.
  * PN_ERR_INVALID_TYPE (caller): PN_CHAR, for all but images.
  * PN_ERR_INVALID_ARGUMENT (caller): a histogram asked of a 3D chart.
  * PN_ERR_INVALID_SIZE (caller): a buffer larger than 4 GiB - 1 bytes. */
@@ -284,6 +286,9 @@ PN_API pn_err pn_add_plot_to_chart(pn_plot* out, pn_chart chart,
                                    const pn_dtype type,
                                    const pn_plot_type plotType,
                                    const pn_marker_type markerType);
+PN_API pn_err pn_add_vector_field_to_chart(pn_vector_field* out, pn_chart chart,
+                                           const unsigned int numPoints,
+                                           const pn_dtype type);
 
 /* Sets the viewport of the current context to (x, y, width, height) and
  * renders the chart there, without clearing or presenting; `window` names
@@ -377,7 +382,50 @@ PN_API pn_err pn_get_plot_color_buffer_size(unsigned int* out, const pn_plot plo
 PN_API pn_err pn_get_plot_alpha_buffer_size(unsigned int* out, const pn_plot plot);
 PN_API pn_err pn_get_plot_radii_buffer_size(unsigned int* out, const pn_plot plot);
 
-/* 10. Buffer utilities ---------------------------------------------------- */
+/* 10. Vector fields ------------------------------------------------------- */
+
+/* An arrow at each of numPoints points, along that point's direction: in
+ * two dimensions for PN_CHART_2D, in three otherwise. Arrows are of one
+ * size whatever the direction's length; a zero direction, or a position or
+ * direction that is not finite, draws no arrow. Directions are in data
+ * units: they go through the chart's limits as the positions do. Buffers,
+ * one entry per point: positions (2 or 3 components of `type`), directions
+ * (2 or 3 floats), colours (3 floats), alphas (1 float). Needs a current
+ * context.
+ * PN_ERR_INVALID_TYPE (caller): PN_CHAR.
+ * PN_ERR_INVALID_SIZE (caller): a buffer larger than 4 GiB - 1 bytes. */
+PN_API pn_err pn_create_vector_field(pn_vector_field* out,
+                                     const unsigned int numPoints,
+                                     const pn_dtype type,
+                                     const pn_chart_type chartType);
+PN_API pn_err pn_destroy_vector_field(pn_vector_field field);
+/* Components are clamped to [0, 1]. */
+PN_API pn_err pn_set_vector_field_color(pn_vector_field field, const float red,
+                                        const float green, const float blue,
+                                        const float alpha);
+PN_API pn_err pn_set_vector_field_legend(pn_vector_field field,
+                                         const char* legend);
+PN_API pn_err pn_get_vector_field_vertex_buffer(unsigned int* out,
+                                                const pn_vector_field field);
+/* Asking for the colour or alpha buffer id switches per-point colours or
+ * alphas on for good. Directions are always read from their buffer; the
+ * size getters switch nothing. */
+PN_API pn_err pn_get_vector_field_color_buffer(unsigned int* out,
+                                               const pn_vector_field field);
+PN_API pn_err pn_get_vector_field_alpha_buffer(unsigned int* out,
+                                               const pn_vector_field field);
+PN_API pn_err pn_get_vector_field_direction_buffer(unsigned int* out,
+                                                   const pn_vector_field field);
+PN_API pn_err pn_get_vector_field_vertex_buffer_size(unsigned int* out,
+                                                     const pn_vector_field field);
+PN_API pn_err pn_get_vector_field_color_buffer_size(unsigned int* out,
+                                                    const pn_vector_field field);
+PN_API pn_err pn_get_vector_field_alpha_buffer_size(unsigned int* out,
+                                                    const pn_vector_field field);
+PN_API pn_err pn_get_vector_field_direction_buffer_size(
+    unsigned int* out, const pn_vector_field field);
+
+/* 11. Buffer utilities ---------------------------------------------------- */
 
 /* Copies bufferSize bytes into the start of an array buffer (vertex, colour,
  * alpha, marker size) or of an image's pixel buffer; leaves that target's

@@ -4,6 +4,7 @@
 #include <backend/histogram.hpp>
 #include <backend/image.hpp>
 #include <backend/plot.hpp>
+#include <backend/vector_field.hpp>
 #include <backend/window.hpp>
 
 #include <plenx.h>
@@ -85,6 +86,16 @@ pn_err pn_add_plot_to_chart(pn_plot* out, pn_chart chart,
         *out = getHandle(c->addNew<common::Plot>(
             numPoints, static_cast<plenx::dtype>(type), enumValue(plotType),
             enumValue(markerType), c->chartType()));
+    });
+}
+
+pn_err pn_add_vector_field_to_chart(pn_vector_field* out, pn_chart chart,
+                                    const unsigned int numPoints,
+                                    const pn_dtype type) {
+    return guard([&] {
+        const common::Chart* c = getChart(chart);
+        *out = getHandle(c->addNew<common::VectorField>(
+            numPoints, static_cast<plenx::dtype>(type), c->chartType()));
     });
 }
 

@@ -33,6 +33,7 @@ RenderProgram::RenderProgram(const ProgramSource& source, const bool perVertex)
               source.geometry.empty() ? nullptr : source.geometry.c_str()),
       perVertex(perVertex) {
     transform = program.getUniformLocation("transform");
+    model = program.getUniformLocation("modelMat");
     perVertexColors = program.getUniformLocation("isPVCOn");
     perVertexAlphas = program.getUniformLocation("isPVAOn");
     perVertexSizes = program.getUniformLocation("isPVROn");

@@ -57,6 +57,7 @@ struct RenderProgram {
     const bool perVertex;
 
     GLint transform = -1;        ///< "transform"
+    GLint model = -1;            ///< "modelMat"
     GLint perVertexColors = -1;  ///< "isPVCOn"
     GLint perVertexAlphas = -1;  ///< "isPVAOn"
     GLint perVertexSizes = -1;   ///< "isPVROn"

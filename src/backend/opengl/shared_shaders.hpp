@@ -28,6 +28,10 @@ constexpr unsigned COLOR_LOC = 1;  ///< per-vertex colour, vec3
 constexpr unsigned ALPHA_LOC = 2;  ///< per-vertex alpha, float
 /// One more float per point: a plot's marker size, a histogram's bin value.
 constexpr unsigned VALUE_LOC = 3;
+/// A vector field's direction, 2 or 3 floats per point. Apart from
+/// VALUE_LOC so that a 2- or 3-component attribute never stands where
+/// shaders read one float.
+constexpr unsigned DIRECTION_LOC = 4;
 
 /// 2D points: "point" vec2 at transform x (x, y, 0, 1); uniforms
 /// "transform", "isPVROn", "psize".

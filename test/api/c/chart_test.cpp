@@ -3,6 +3,7 @@
 // their errors, and their text in windows of different share groups.
 
 #include <support/capi.hpp>
+#include <support/chart_area.hpp>
 #include <support/picture.hpp>
 
 #include <plenx.h>
@@ -16,7 +17,14 @@
 #include <thread>
 #include <vector>
 
+using plenx::test::anyNear;
+using plenx::test::Area;
+using plenx::test::Box;
+using plenx::test::boxOf;
+using plenx::test::inkUp;
 using plenx::test::near;
+using plenx::test::plotArea;
+using plenx::test::up;
 using plenx::test::Picture;
 using plenx::test::Rgba;
 using plenx::test::tempPath;
@@ -25,69 +33,7 @@ using plenx::test::takeLastError;
 
 namespace {
 
-// The plot area of a 2D chart drawn into a viewport of w x h pixels, in
-// pixels up from the viewport's lower-left corner: the viewport less the
-// margins (left 96 with the tick labels, right 8, top 8, bottom 44, plus
-// half a tick of 10 pixels at the left and bottom), stretched about the
-// viewport's centre as the chart's transform does.
-struct Area {
-    double left, right, bottom, top;
-    double x(double fx) const { return left + fx * (right - left); }
-    double y(double fy) const { return bottom + fy * (top - bottom); }
-};
-
-Area plotArea(int w, int h) {
-    const double lgap = 101, bgap = 49, margin = 8;
-    const double gW = w - (lgap + margin), gH = h - (bgap + margin);
-    const double cx = (lgap - margin) / w * gW / w;  // centre shift in NDC
-    const double cy = (bgap - margin) / h * gH / h;
-    return {(1 + cx - gW / w) * w / 2, (1 + cx + gW / w) * w / 2,
-            (1 + cy - gH / h) * h / 2, (1 + cy + gH / h) * h / 2};
-}
-
-// Pixel of a picture addressed in pixels up from the bottom.
-Rgba up(const Picture& p, double x, double y) {
-    return p.at(static_cast<int>(x), p.height() - 1 - static_cast<int>(y));
-}
-
-// Ink in the box [x0, x1) x [y0, y1) given up from the bottom.
-int inkUp(const Picture& p, int x0, int y0, int x1, int y1) {
-    return p.ink(x0, p.height() - y1, x1, p.height() - y0);
-}
-
 bool isRed(const Rgba& c) { return near(c, 255, 0, 0, 60); }
-
-// Whether any pixel within `r` pixels of (x, y) passes `match`.
-template <typename Match>
-bool anyNear(const Picture& p, double x, double y, int r, Match match) {
-    for (int dy = -r; dy <= r; ++dy)
-        for (int dx = -r; dx <= r; ++dx)
-            if (match(up(p, x + dx, y + dy))) return true;
-    return false;
-}
-
-// Bounding box, up from the bottom, of the pixels in [x0, x1) x [y0, y1)
-// (given up from the bottom) that pass `match`; count 0 when there are none.
-struct Box {
-    int count = 0;
-    int left = 1 << 30, right = -1, bottom = 1 << 30, top = -1;
-};
-
-template <typename Match>
-Box boxOf(const Picture& p, int x0, int y0, int x1, int y1, Match match) {
-    Box box;
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            if (!match(up(p, x, y))) continue;
-            ++box.count;
-            box.left = std::min(box.left, x);
-            box.right = std::max(box.right, x);
-            box.bottom = std::min(box.bottom, y);
-            box.top = std::max(box.top, y);
-        }
-    }
-    return box;
-}
 
 class ChartTest : public ::testing::Test {
   protected:

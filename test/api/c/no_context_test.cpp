@@ -51,6 +51,8 @@ TEST(NoContext, EveryOpenGLCallOnAnotherThreadIsUnknownWithEmptyText) {
     pn_plot chartPlot = untouched<pn_plot>();
     pn_histogram chartHistogram = untouched<pn_histogram>();
     pn_image chartImage = untouched<pn_image>();
+    pn_vector_field newField = untouched<pn_vector_field>();
+    pn_vector_field chartField = untouched<pn_vector_field>();
 
     struct Call {
         const char* name;
@@ -68,6 +70,10 @@ TEST(NoContext, EveryOpenGLCallOnAnotherThreadIsUnknownWithEmptyText) {
         {"pn_create_image",
          [&] { return pn_create_image(&newImage, 2, 2, PN_RGB, PN_FLOAT); }},
         {"pn_create_font", [&] { return pn_create_font(&newFont); }},
+        {"pn_create_vector_field",
+         [&] {
+             return pn_create_vector_field(&newField, 10, PN_FLOAT, PN_CHART_2D);
+         }},
         {"pn_load_system_font", [&] { return pn_load_system_font(font, "Vera"); }},
         {"pn_add_plot_to_chart",
          [&] {
@@ -82,6 +88,10 @@ TEST(NoContext, EveryOpenGLCallOnAnotherThreadIsUnknownWithEmptyText) {
          [&] {
              return pn_add_image_to_chart(&chartImage, chart, 2, 2, PN_RGBA,
                                           PN_UNSIGNED_CHAR);
+         }},
+        {"pn_add_vector_field_to_chart",
+         [&] {
+             return pn_add_vector_field_to_chart(&chartField, chart, 10, PN_FLOAT);
          }},
         {"pn_render_chart", [&] { return pn_render_chart(window, chart, 0, 0, 160, 120); }},
         {"pn_render_image", [&] { return pn_render_image(window, image, 0, 0, 160, 120); }},
@@ -117,6 +127,8 @@ TEST(NoContext, EveryOpenGLCallOnAnotherThreadIsUnknownWithEmptyText) {
     EXPECT_EQ(chartPlot, untouched<pn_plot>());
     EXPECT_EQ(chartHistogram, untouched<pn_histogram>());
     EXPECT_EQ(chartImage, untouched<pn_image>());
+    EXPECT_EQ(newField, untouched<pn_vector_field>());
+    EXPECT_EQ(chartField, untouched<pn_vector_field>());
 
     // The window's thread still draws the chart, with nothing added to it:
     // an empty chart leaves its plot area white.

@@ -1,0 +1,423 @@
+// Vector fields through the C interface: arrows where their points are and
+// along their directions, of one size whatever the direction's length,
+// none for a zero or not-finite direction; per-point colours and alphas
+// once their ids are asked for; buffer sizes; the element types and sizes
+// refused.
+
+#include <plenx.h>
+
+#include <support/capi.hpp>
+#include <support/chart_area.hpp>
+#include <support/picture.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+using plenx::test::Area;
+using plenx::test::Box;
+using plenx::test::boxOf;
+using plenx::test::near;
+using plenx::test::Picture;
+using plenx::test::plotArea;
+using plenx::test::Rgba;
+using plenx::test::takeLastError;
+
+namespace {
+
+bool isRed(const Rgba& c) { return near(c, 255, 0, 0, 60); }
+bool isBlue(const Rgba& c) { return near(c, 0, 0, 255, 60); }
+// Red ink, also where it covers a pixel only in part: the edges of arrows.
+bool isReddish(const Rgba& c) {
+    return c.r > 200 && c.r - c.g > 50 && c.r - c.b > 50;
+}
+
+// Arrows are 0.0667 of the plot area's half-width and half-height long
+// (in 2D): 1/30 of the area, a third of it in front of the point.
+constexpr double ARROW = 1.0 / 30;
+
+class VectorFieldTest : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        for (pn_vector_field f : fields) pn_destroy_vector_field(f);
+        for (pn_chart c : charts) pn_destroy_chart(c);
+        for (pn_window w : windows) pn_destroy_window(w);
+    }
+
+    pn_window open(int w, int h) {
+        pn_window window = nullptr;
+        EXPECT_EQ(pn_create_window(&window, w, h, "vector field", nullptr,
+                                   true),
+                  PN_SUCCESS);
+        windows.push_back(window);
+        return window;
+    }
+
+    pn_chart chart2d(float xmin, float xmax, float ymin, float ymax) {
+        pn_chart chart = nullptr;
+        EXPECT_EQ(pn_create_chart(&chart, PN_CHART_2D), PN_SUCCESS);
+        EXPECT_EQ(pn_set_chart_axes_limits(chart, xmin, xmax, ymin, ymax, -1,
+                                           1),
+                  PN_SUCCESS);
+        // The legend away from the plot area.
+        EXPECT_EQ(pn_set_chart_legend_position(chart, 5, 5), PN_SUCCESS);
+        charts.push_back(chart);
+        return chart;
+    }
+
+    // A float field on the chart with the given points and directions, in
+    // `red`, `green`, `blue`.
+    pn_vector_field field(pn_chart chart, const std::vector<float>& points,
+                          const std::vector<float>& directions, float red = 1,
+                          float green = 0, float blue = 0) {
+        pn_vector_field f = nullptr;
+        unsigned dims = 2;
+        EXPECT_EQ(pn_add_vector_field_to_chart(
+                      &f, chart,
+                      static_cast<unsigned>(points.size() / dims), PN_FLOAT),
+                  PN_SUCCESS);
+        fields.push_back(f);
+        EXPECT_EQ(pn_set_vector_field_color(f, red, green, blue, 1),
+                  PN_SUCCESS);
+        fill(f, pn_get_vector_field_vertex_buffer, points);
+        fill(f, pn_get_vector_field_direction_buffer, directions);
+        return f;
+    }
+
+    template <typename Getter>
+    void fill(pn_vector_field f, Getter getter, const std::vector<float>& data) {
+        unsigned id = 0;
+        ASSERT_EQ(getter(&id, f), PN_SUCCESS);
+        ASSERT_EQ(pn_update_vertex_buffer(id, data.size() * sizeof(float),
+                                          data.data()),
+                  PN_SUCCESS);
+    }
+
+    Picture draw(pn_window window, pn_chart chart) {
+        EXPECT_EQ(pn_draw_chart(window, chart), PN_SUCCESS);
+        return plenx::test::savedFrame(window);
+    }
+
+    std::vector<pn_window> windows;
+    std::vector<pn_chart> charts;
+    std::vector<pn_vector_field> fields;
+};
+
+// The box of the red ink of the whole picture.
+Box redBox(const Picture& p) {
+    return boxOf(p, 0, 0, p.width(), p.height(), isReddish);
+}
+
+// An arrow for direction (1, 0) points right and one for (0, 1) points up,
+// each with its point a third of its length behind the tip, wherever the
+// limits put the point.
+TEST_F(VectorFieldTest, ArrowsPointAlongTheirDirectionsFromTheirPoints) {
+    struct Case {
+        float xmin, xmax, ymin, ymax;
+        float x, y;  // the point
+        float dx, dy;
+    };
+    const Case cases[] = {
+        {0, 10, -5, 5, 2.5f, 0, 1, 0},   {0, 10, -5, 5, 7.5f, 2.5f, 0, 1},
+        {-1, 1, 0, 100, 0.5f, 25, 1, 0}, {-1, 1, 0, 100, -0.5f, 75, 0, 1},
+        // Limits given high to low mirror the axis and the arrow with it.
+        {10, 0, -5, 5, 2.5f, 0, 1, 0},
+    };
+    const int w = 1200, h = 900;
+    pn_window window = open(w, h);
+    const Area a = plotArea(w, h);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "limits " << c.xmin << ".." << c.xmax << ", "
+                     << c.ymin << ".." << c.ymax << "; point " << c.x << ", "
+                     << c.y << "; direction " << c.dx << ", " << c.dy);
+        pn_chart chart = chart2d(c.xmin, c.xmax, c.ymin, c.ymax);
+        field(chart, {c.x, c.y}, {c.dx, c.dy});
+        const Picture p = draw(window, chart);
+        const Box box = redBox(p);
+        ASSERT_GT(box.count, 20);
+
+        const double fx = (c.x - c.xmin) / (c.xmax - c.xmin);
+        const double fy = (c.y - c.ymin) / (c.ymax - c.ymin);
+        const double px = a.x(fx), py = a.y(fy);
+        const double length[2] = {ARROW * (a.right - a.left),
+                                  ARROW * (a.top - a.bottom)};
+        // Mirrored x limits turn a rightward direction leftward.
+        const bool mirrored = c.xmin > c.xmax;
+        // The tip is a sharp point: its last pixel or two hold too little
+        // ink to count.
+        if (c.dx != 0) {
+            const double tip = mirrored ? px - box.left : box.right - px;
+            const double tail = mirrored ? box.right - px : px - box.left;
+            EXPECT_NEAR(tip, length[0] / 4, 2.5);
+            EXPECT_NEAR(tail, length[0] * 3 / 4, 1.5);
+            // Across: the head is half as wide as the arrow is long.
+            EXPECT_NEAR(box.top - box.bottom + 1, length[1] / 2, 1.5);
+            EXPECT_NEAR((box.top + box.bottom + 1) / 2.0, py, 1);
+        } else {
+            EXPECT_NEAR(box.top - py, length[1] / 4, 2.5);
+            EXPECT_NEAR(py - box.bottom, length[1] * 3 / 4, 1.5);
+            EXPECT_NEAR(box.right - box.left + 1, length[0] / 2, 1.5);
+            EXPECT_NEAR((box.left + box.right + 1) / 2.0, px, 1);
+        }
+    }
+}
+
+// Directions are in data units: on a square plot area with x running over
+// 10 and y over 1, direction (10, 1) points at 45 degrees, up and right.
+TEST_F(VectorFieldTest, DirectionsFollowTheLimitsAsPointsDo) {
+    const int w = 652, h = 600;  // a plot area of 543 x 543
+    pn_window window = open(w, h);
+    const Area a = plotArea(w, h);
+    ASSERT_NEAR(a.right - a.left, a.top - a.bottom, 0.5);
+    pn_chart chart = chart2d(0, 10, 0, 1);
+    field(chart, {5, 0.5f}, {10, 1});
+    const Picture p = draw(window, chart);
+    const Box box = redBox(p);
+    ASSERT_GT(box.count, 20);
+    EXPECT_NEAR(box.right - box.left, box.top - box.bottom, 2);
+    // Turned by 45 degrees, the tip reaches 0.235 and the tail 0.825 of
+    // the frame's unit (1/40 of the area) up and right, and down and left,
+    // of the point.
+    const double unit = (a.right - a.left) / 40;
+    const double px = a.x(0.5), py = a.y(0.5);
+    // The tip and the tail's corners are sharp: their last pixel or two
+    // hold too little ink to count.
+    EXPECT_NEAR(box.right - px, 0.235 * unit, 2.5);
+    EXPECT_NEAR(box.top - py, 0.235 * unit, 2.5);
+    EXPECT_NEAR(px - box.left, 0.825 * unit, 2);
+    EXPECT_NEAR(py - box.bottom, 0.825 * unit, 2);
+}
+
+// Directions of any non-zero length give arrows of one size; a zero
+// direction, and a position or direction that is not finite, give none.
+TEST_F(VectorFieldTest, ArrowSizeDoesNotDependOnTheDirectionsLength) {
+    const int w = 800, h = 600;
+    pn_window window = open(w, h);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    pn_chart chart = chart2d(0, 4, 0, 4);
+    // Red: length 1 at (1, 2); blue: length 10 at (3, 2).
+    field(chart, {1, 2}, {1, 0}, 1, 0, 0);
+    field(chart, {3, 2}, {10, 0}, 0, 0, 1);
+    const Picture p = draw(window, chart);
+    const Box red = redBox(p);
+    const Box blue = boxOf(p, 0, 0, w, h, [](const Rgba& c) {
+        return c.b > 200 && c.b - c.r > 50 && c.b - c.g > 50;
+    });
+    ASSERT_GT(red.count, 20);
+    EXPECT_NEAR(blue.right - blue.left, red.right - red.left, 1);
+    EXPECT_NEAR(blue.top - blue.bottom, red.top - red.bottom, 1);
+    EXPECT_NEAR(blue.count, red.count, red.count / 10);
+
+    struct Case {
+        const char* what;
+        std::vector<float> point, direction;
+    };
+    const Case none[] = {
+        {"zero direction", {2, 2}, {0, 0}},
+        {"NaN direction", {2, 2}, {nan, 1}},
+        {"infinite direction", {2, 2}, {inf, 0}},
+        {"NaN position", {nan, 2}, {1, 0}},
+        {"infinite position", {2, -inf}, {0, 1}},
+    };
+    for (const Case& c : none) {
+        SCOPED_TRACE(c.what);
+        pn_chart empty = chart2d(0, 4, 0, 4);
+        field(empty, c.point, c.direction);
+        const Picture q = draw(window, empty);
+        EXPECT_EQ(redBox(q).count, 0);
+    }
+
+    // Tiny and huge directions keep their way.
+    for (float scale : {1e-30f, 1e30f}) {
+        SCOPED_TRACE(scale);
+        pn_chart scaled = chart2d(0, 4, 0, 4);
+        field(scaled, {1, 2}, {scale, 0});
+        const Box box = redBox(draw(window, scaled));
+        EXPECT_EQ(box.left, red.left);
+        EXPECT_EQ(box.right, red.right);
+        EXPECT_EQ(box.top, red.top);
+    }
+}
+
+// The field's colour until the colour buffer's id is asked for, the
+// buffer's colours from then on; alphas likewise, blended over white.
+TEST_F(VectorFieldTest, PerPointColoursAndAlphasAfterTheirIdsAreAsked) {
+    const int w = 800, h = 600;
+    pn_window window = open(w, h);
+    pn_chart chart = chart2d(0, 4, 0, 4);
+    pn_vector_field coloured = field(chart, {1, 1, 1, 3}, {1, 0, 1, 0});
+    pn_vector_field faded = field(chart, {3, 2}, {0, 1});
+    const Area a = plotArea(w, h);
+    auto count = [&](const Picture& p, auto match, double fx0, double fx1) {
+        return boxOf(p, static_cast<int>(a.x(fx0)), 0,
+                     static_cast<int>(a.x(fx1)), h, match)
+            .count;
+    };
+    auto pink = [](const Rgba& c) { return near(c, 255, 128, 128, 30); };
+
+    // Sizes asked only: nothing switches.
+    unsigned bytes = 0;
+    ASSERT_EQ(pn_get_vector_field_color_buffer_size(&bytes, coloured),
+              PN_SUCCESS);
+    EXPECT_EQ(bytes, 24u);
+    ASSERT_EQ(pn_get_vector_field_alpha_buffer_size(&bytes, faded),
+              PN_SUCCESS);
+    EXPECT_EQ(bytes, 4u);
+    const Picture before = draw(window, chart);
+    EXPECT_GT(count(before, isRed, 0, 0.5), 40);
+    EXPECT_GT(count(before, isRed, 0.5, 1), 20);
+    EXPECT_EQ(count(before, isBlue, 0, 1), 0);
+
+    unsigned cbo = 0, again = 0, abo = 0;
+    ASSERT_EQ(pn_get_vector_field_color_buffer(&cbo, coloured), PN_SUCCESS);
+    ASSERT_EQ(pn_get_vector_field_color_buffer(&again, coloured), PN_SUCCESS);
+    EXPECT_EQ(again, cbo);
+    const std::vector<float> colours = {0, 0, 1, 0, 0, 1};
+    ASSERT_EQ(pn_update_vertex_buffer(cbo, 24, colours.data()), PN_SUCCESS);
+    ASSERT_EQ(pn_get_vector_field_alpha_buffer(&abo, faded), PN_SUCCESS);
+    const float half = 0.5f;
+    ASSERT_EQ(pn_update_vertex_buffer(abo, 4, &half), PN_SUCCESS);
+    const Picture after = draw(window, chart);
+    EXPECT_GT(count(after, isBlue, 0, 0.5), 40);
+    EXPECT_EQ(count(after, isRed, 0, 0.5), 0);
+    EXPECT_GT(count(after, pink, 0.5, 1), 10);
+    EXPECT_EQ(count(after, isRed, 0.5, 1), 0);
+}
+
+// Buffer sizes by element type and dimensions: positions in the element
+// type, directions, colours and alphas in floats.
+TEST_F(VectorFieldTest, BufferSizesFollowTypeAndDimensions) {
+    open(64, 64);
+    struct Case {
+        pn_dtype type;
+        int chartType;  // any int, as a C caller may pass
+        unsigned vertex, direction;
+    };
+    const Case cases[] = {
+        {PN_UNSIGNED_CHAR, PN_CHART_3D, 300, 1200},
+        {PN_SHORT, PN_CHART_2D, 400, 800},
+        {PN_UNSIGNED_SHORT, PN_CHART_3D, 600, 1200},
+        {PN_INT, PN_CHART_2D, 800, 800},
+        {PN_UNSIGNED_INT, PN_CHART_3D, 1200, 1200},
+        {PN_FLOAT, PN_CHART_2D, 800, 800},
+        // Any chart type other than 2 makes a 3D field.
+        {PN_FLOAT, 7, 1200, 1200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << ", chart "
+                                        << c.chartType);
+        pn_vector_field f = nullptr;
+        ASSERT_EQ(pn_create_vector_field(&f, 100, c.type,
+                                         static_cast<pn_chart_type>(c.chartType)),
+                  PN_SUCCESS);
+        fields.push_back(f);
+        unsigned vertex = 0, direction = 0, color = 0, alpha = 0;
+        EXPECT_EQ(pn_get_vector_field_vertex_buffer_size(&vertex, f), PN_SUCCESS);
+        EXPECT_EQ(pn_get_vector_field_direction_buffer_size(&direction, f),
+                  PN_SUCCESS);
+        EXPECT_EQ(pn_get_vector_field_color_buffer_size(&color, f), PN_SUCCESS);
+        EXPECT_EQ(pn_get_vector_field_alpha_buffer_size(&alpha, f), PN_SUCCESS);
+        EXPECT_EQ(vertex, c.vertex);
+        EXPECT_EQ(direction, c.direction);
+        EXPECT_EQ(color, 1200u);
+        EXPECT_EQ(alpha, 400u);
+    }
+
+    // On a chart, the field takes the chart's dimensions.
+    pn_chart chart = nullptr;
+    ASSERT_EQ(pn_create_chart(&chart, PN_CHART_2D), PN_SUCCESS);
+    charts.push_back(chart);
+    pn_vector_field f = nullptr;
+    ASSERT_EQ(pn_add_vector_field_to_chart(&f, chart, 10, PN_FLOAT), PN_SUCCESS);
+    fields.push_back(f);
+    unsigned vertex = 0, direction = 0;
+    EXPECT_EQ(pn_get_vector_field_vertex_buffer_size(&vertex, f), PN_SUCCESS);
+    EXPECT_EQ(pn_get_vector_field_direction_buffer_size(&direction, f),
+              PN_SUCCESS);
+    EXPECT_EQ(vertex, 80u);
+    EXPECT_EQ(direction, 80u);
+
+    // Four distinct buffers, the same ids when asked again; a field of no
+    // points has them too, of no bytes, and draws nothing.
+    unsigned ids[2][4] = {};
+    for (auto& round : ids) {
+        ASSERT_EQ(pn_get_vector_field_vertex_buffer(&round[0], f), PN_SUCCESS);
+        ASSERT_EQ(pn_get_vector_field_direction_buffer(&round[1], f), PN_SUCCESS);
+        ASSERT_EQ(pn_get_vector_field_color_buffer(&round[2], f), PN_SUCCESS);
+        ASSERT_EQ(pn_get_vector_field_alpha_buffer(&round[3], f), PN_SUCCESS);
+    }
+    const std::set<unsigned> distinct(ids[0], ids[0] + 4);
+    EXPECT_EQ(distinct.size(), 4u);
+    EXPECT_EQ(distinct.count(0u), 0u);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(ids[0][i], ids[1][i]);
+
+    pn_vector_field empty = nullptr;
+    ASSERT_EQ(pn_add_vector_field_to_chart(&empty, chart, 0, PN_FLOAT),
+              PN_SUCCESS);
+    fields.push_back(empty);
+    EXPECT_EQ(pn_get_vector_field_direction_buffer_size(&direction, empty),
+              PN_SUCCESS);
+    EXPECT_EQ(direction, 0u);
+    EXPECT_EQ(pn_draw_chart(windows[0], chart), PN_SUCCESS);
+}
+
+TEST_F(VectorFieldTest, CharPositionsAreRefused) {
+    open(64, 64);
+    for (int chartType : {PN_CHART_2D, PN_CHART_3D}) {
+        SCOPED_TRACE(chartType);
+        pn_vector_field f = reinterpret_cast<pn_vector_field>(0x1);
+        EXPECT_EQ(pn_create_vector_field(&f, 10, PN_CHAR,
+                                         static_cast<pn_chart_type>(chartType)),
+                  PN_ERR_INVALID_TYPE);
+        EXPECT_EQ(f, reinterpret_cast<pn_vector_field>(0x1));
+        const std::string text = takeLastError();
+        EXPECT_NE(text.find("In function plenx::opengl::vector_field_impl::"
+                            "vector_field_impl(const uint, const "
+                            "plenx::dtype, const int)\n"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("Invalid type for argument 1\n"), std::string::npos);
+        EXPECT_NE(text.find("Expects the type : char\n"), std::string::npos);
+    }
+
+    pn_chart chart = nullptr;
+    ASSERT_EQ(pn_create_chart(&chart, PN_CHART_2D), PN_SUCCESS);
+    charts.push_back(chart);
+    pn_vector_field f = reinterpret_cast<pn_vector_field>(0x1);
+    EXPECT_EQ(pn_add_vector_field_to_chart(&f, chart, 10, PN_CHAR),
+              PN_ERR_INVALID_TYPE);
+    EXPECT_EQ(f, reinterpret_cast<pn_vector_field>(0x1));
+    takeLastError();
+}
+
+// A field whose colour buffer (12 bytes a point) would need 4 GiB or more
+// is refused before anything is allocated. 357913942 points is the first
+// count over the limit.
+TEST_F(VectorFieldTest, BuffersOf4GiBOrMoreAreRefused) {
+    open(64, 64);
+    for (unsigned points : {357913942u, 4000000000u}) {
+        for (int chartType : {PN_CHART_2D, PN_CHART_3D}) {
+            SCOPED_TRACE(testing::Message() << points << " points, chart "
+                                            << chartType);
+            pn_vector_field f = reinterpret_cast<pn_vector_field>(0x1);
+            EXPECT_EQ(pn_create_vector_field(
+                          &f, points, PN_FLOAT,
+                          static_cast<pn_chart_type>(chartType)),
+                      PN_ERR_INVALID_SIZE);
+            EXPECT_EQ(f, reinterpret_cast<pn_vector_field>(0x1));
+            const std::string text = takeLastError();
+            EXPECT_NE(text.find("Invalid dimension at index 0\n"
+                                "Expected : buffer size < 4 GiB\n"),
+                      std::string::npos)
+                << text;
+        }
+    }
+}
+
+}  // namespace
