@@ -279,3 +279,40 @@ TEST_F(CppChartTest, OneChartInTwoViewports) {
         EXPECT_GT(p.ink(x0 + 25, 0, x0 + 70, 110), 50);  // Y labels
     }
 }
+
+// Failures of the backend come with its text and the member named last.
+TEST_F(CppChartTest, MemberErrorsNameTheMember) {
+    plenx::Font font;
+    struct Case {
+        const char* function;
+        pn_err code;
+        const char* text;
+        std::function<void()> member;
+    };
+    const Case cases[] = {
+        {"void plenx::Font::loadFontFile(const char *const)", PN_ERR_FREETYPE,
+         "Freetype face initilization",
+         [&] { font.loadFontFile("/nonexistent/font.ttf"); }},
+        {"void plenx::Window::saveFrameBuffer(const char *)",
+         PN_ERR_INVALID_ARGUMENT, "Invalid argument at index 0",
+         [&] { window.saveFrameBuffer(nullptr); }},
+        {"void plenx::Window::grid(int, int)", PN_ERR_INVALID_ARGUMENT,
+         "Invalid argument at index", [&] { window.grid(0, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
+        const plenx::Error e = thrownBy(c.member);
+        EXPECT_EQ(e.code(), c.code);
+        const std::string text = e.what();
+        EXPECT_NE(text.find(c.text), std::string::npos) << text;
+        const std::vector<std::string> lines = linesOf(text);
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[lines.size() - 2], std::string("In function ") + c.function);
+        EXPECT_EQ(lines.back().rfind("In file src/api/cpp/", 0), 0u);
+    }
+    // A NULL font leaves the window's own; cell titles still draw.
+    window.setFont(nullptr);
+    window.grid(1, 1);
+    window.draw(0, 0, lineChart(), "title");
+    window.swapBuffers();
+}
