@@ -14,12 +14,13 @@
 //   6. Images
 //   7. Histograms
 //   8. Plots
-//   9. Buffer utilities
+//   9. Vector fields
+//  10. Buffer utilities
 //
 // Errors: every constructor and member throws plenx::Error on failure, with
 // the code of the C interface and a message that names the member, except
 // the destructors (which throw nothing), the get() of the renderables
-// (which only return the handle) and the buffer utilities (section 9).
+// (which only return the handle) and the buffer utilities (section 10).
 // After a member has thrown, pn_get_last_error has no text: the message is
 // in the plenx::Error.
 //
@@ -78,6 +79,7 @@ class Chart;
 class Image;
 class Histogram;
 class Plot;
+class VectorField;
 
 // 2. Errors -----------------------------------------------------------------
 
@@ -228,9 +230,9 @@ class PN_API Font {
 
 // 5. Charts -----------------------------------------------------------------
 
-/// A 2D chart with its axes, grid, labels, titles and legend, and the
-/// renderables added to it, drawn in the order added. Copies refer to the
-/// same chart.
+/// A 2D or 3D chart with its axes, grid, tick labels and titles (and on 2D
+/// charts a legend), and the renderables added to it, drawn in the order
+/// added. Copies refer to the same chart.
 class PN_API Chart {
   public:
     /// Needs a current context. PN_ERR_INVALID_ARGUMENT (caller): a type
@@ -260,6 +262,7 @@ class PN_API Chart {
     void add(const Image& image);
     void add(const Histogram& histogram);
     void add(const Plot& plot);
+    void add(const VectorField& vectorField);
 
     /// A new renderable, added to this chart. Need a current context; the
     /// errors are those of the renderable's constructor.
@@ -271,6 +274,8 @@ class PN_API Chart {
     Plot plot(const unsigned int numPoints, const dtype type,
               const PlotType plotType = PN_PLOT_LINE,
               const MarkerType markerType = PN_MARKER_NONE);
+    /// Two-dimensional on a 2D chart, three-dimensional on a 3D one.
+    VectorField vectorField(const unsigned int numPoints, const dtype type);
 
     ChartType getChartType() const;
 
@@ -406,7 +411,48 @@ class PN_API Plot {
     pn_plot handle;
 };
 
-// 9. Buffer utilities -------------------------------------------------------
+// 9. Vector fields ----------------------------------------------------------
+
+/// An arrow at each of numPoints points, along the direction given for it:
+/// two-dimensional for PN_CHART_2D, three-dimensional for any other chart
+/// type.
+class PN_API VectorField {
+  public:
+    /// Needs a current context. PN_ERR_INVALID_TYPE (caller): CHAR.
+    /// PN_ERR_INVALID_SIZE (caller): a buffer of 4 GiB or more.
+    VectorField(const unsigned int numPoints, const dtype type,
+                const ChartType chartType = PN_CHART_2D);
+    VectorField(const VectorField& other);
+    VectorField& operator=(const VectorField& other);
+    ~VectorField();
+
+    /// The handle; never throws.
+    pn_vector_field get() const;
+
+    /// Components are clamped to [0, 1].
+    void setColor(const Color color);
+    void setColor(const float red, const float green, const float blue,
+                  const float alpha);
+    /// NULL is taken as empty.
+    void setLegend(const char* legend);
+
+    /// Buffer ids. Asking for the colour or alpha buffer switches per-point
+    /// colours or alphas on for good; the direction buffer switches nothing.
+    unsigned int vertices() const;
+    unsigned int colors() const;
+    unsigned int alphas() const;
+    unsigned int directions() const;
+    /// Buffer sizes in bytes; they switch nothing.
+    unsigned int verticesSize() const;
+    unsigned int colorsSize() const;
+    unsigned int alphasSize() const;
+    unsigned int directionsSize() const;
+
+  private:
+    pn_vector_field handle;
+};
+
+// 10. Buffer utilities ------------------------------------------------------
 //
 // These three throw the library's internal error type, which callers catch
 // as std::logic_error; the full text of the failure is then available from

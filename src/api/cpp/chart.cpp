@@ -7,6 +7,7 @@
 #include <backend/histogram.hpp>
 #include <backend/image.hpp>
 #include <backend/plot.hpp>
+#include <backend/vector_field.hpp>
 #include <backend/window.hpp>
 
 #include <plenx.hpp>
@@ -99,6 +100,12 @@ void Chart::add(const Plot& plot) {
             [&] { chartOf(handle)->add(getPlot(plot.get())->impl()); });
 }
 
+void Chart::add(const VectorField& vectorField) {
+    convert(PN_SITE("void plenx::Chart::add(const plenx::VectorField &)"), [&] {
+        chartOf(handle)->add(getVectorField(vectorField.get())->impl());
+    });
+}
+
 // The factories build the renderable through its own class, so that its
 // constructor's errors pass out as they are, then give the chart its
 // reference; when that fails, the new object goes again.
@@ -138,6 +145,17 @@ Plot Chart::plot(const unsigned int numPoints, const dtype type,
                        Plot result(numPoints, type, plotChart, plotType,
                                    markerType);
                        chart->add(getPlot(result.get())->impl());
+                       return result;
+                   });
+}
+
+VectorField Chart::vectorField(const unsigned int numPoints, const dtype type) {
+    return convert(PN_SITE("plenx::VectorField plenx::Chart::vectorField(const "
+                           "unsigned int, const dtype)"),
+                   [&] {
+                       const common::Chart* chart = chartOf(handle);
+                       VectorField result(numPoints, type, chart->chartType());
+                       chart->add(getVectorField(result.get())->impl());
                        return result;
                    });
 }

@@ -316,3 +316,10 @@ TEST_F(CppChartTest, MemberErrorsNameTheMember) {
     window.draw(0, 0, lineChart(), "title");
     window.swapBuffers();
 }
+
+TEST_F(CppChartTest, VectorFieldFactoryFollowsTheChart) {
+    plenx::Chart flat(PN_CHART_2D);
+    const plenx::VectorField field = flat.vectorField(5, plenx::FLOAT);
+    EXPECT_EQ(field.verticesSize(), 5u * 2 * 4);
+    EXPECT_EQ(field.directionsSize(), 5u * 2 * 4);
+}

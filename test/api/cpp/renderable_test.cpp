@@ -165,3 +165,39 @@ TEST_F(CppRenderableTest, ReleasedOnAThreadWithoutContext) {
     window.draw(chart);
     EXPECT_FALSE(plenx::test::savedFrame(window).empty());
 }
+
+TEST_F(CppRenderableTest, VectorFieldsShareOnCopy) {
+    plenx::VectorField field(8, plenx::FLOAT, PN_CHART_3D);
+    plenx::VectorField other(2, plenx::INT);
+    other = field;
+    EXPECT_EQ(other.directions(), field.directions());
+    EXPECT_EQ(other.directionsSize(), 8u * 3 * 4);
+    EXPECT_EQ(other.vertices(), field.vertices());
+}
+
+TEST_F(CppRenderableTest, VectorFieldRefusesChar) {
+    struct Case {
+        const char* function;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"plenx::VectorField::VectorField(const unsigned int, const dtype, "
+         "const ChartType)",
+         [] { plenx::VectorField v(2, plenx::CHAR); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
+        try {
+            c.make();
+            ADD_FAILURE() << "nothing thrown";
+        } catch (const plenx::Error& e) {
+            EXPECT_EQ(e.code(), PN_ERR_INVALID_TYPE);
+            const std::string text = e.what();
+            EXPECT_EQ(text.rfind("Plenx Exception (Invalid type:1002):\n", 0), 0u);
+            EXPECT_NE(text.find(std::string("\nIn function ") + c.function +
+                                "\nIn file src/api/cpp/"),
+                      std::string::npos)
+                << text;
+        }
+    }
+}
