@@ -246,9 +246,8 @@ PN_API pn_err pn_load_system_font(pn_font font, const char* const fontName);
 
 /* 6. Charts --------------------------------------------------------------- */
 
-/* A 2D chart. Needs a current context.
+/* A 2D or 3D chart. Needs a current context.
  * PN_ERR_INVALID_ARGUMENT (caller): chartType is not 2 or 3.
- * PN_ERR_NOT_SUPPORTED: PN_CHART_3D, not available yet in this version.
  * PN_ERR_FONT_CONFIG, PN_ERR_FREETYPE (platform): the chart font "Vera"
  * of the context's share group could not be loaded. */
 PN_API pn_err pn_create_chart(pn_chart* out, const pn_chart_type chartType);

@@ -26,12 +26,12 @@ class Chart {
             PN_THROW_ARG("plenx::common::Chart::Chart(const plenx::ChartType)",
                          0, "cType == PN_CHART_2D || cType == PN_CHART_3D");
         }
+        chartKind = static_cast<pn_chart_type>(type);
         if (type == PN_CHART_3D) {
-            PN_THROW("plenx::common::Chart::Chart(const plenx::ChartType)",
-                     "3D charts are not available yet", PN_ERR_NOT_SUPPORTED);
+            chart = std::make_shared<opengl::chart3d_impl>();
+        } else {
+            chart = std::make_shared<opengl::chart2d_impl>();
         }
-        chartKind = PN_CHART_2D;
-        chart = std::make_shared<opengl::chart2d_impl>();
     }
 
     /// Another wrapper of the chart behind `other`, sharing it.

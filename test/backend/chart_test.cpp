@@ -1,12 +1,15 @@
 // Chart and plot internals that the interfaces do not show: tick labels,
 // margins and the plot-area transform, titles and legend anchor as stored,
-// the plot transforms, the chart font of each share group, and a renderable
-// added twice.
+// the plot transforms, the chart font of each share group, a renderable
+// added twice, the fixed view and decoration buffer of 3D charts, and the
+// mouse turning and zooming what a 3D chart holds but not its box.
 
 #include <backend/chart.hpp>
 #include <backend/opengl/chart_impl.hpp>
 #include <backend/opengl/font_impl.hpp>
 #include <backend/opengl/plot_impl.hpp>
+#include <backend/opengl/renderable_kit.hpp>
+#include <backend/opengl/glfw/window.hpp>
 #include <backend/plot.hpp>
 #include <backend/window.hpp>
 #include <support/picture.hpp>
@@ -15,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,9 +47,9 @@ class ChartInternals : public ::testing::Test {
         pn_destroy_window(window);
     }
 
-    opengl::AbstractChart& newChart() {
+    opengl::AbstractChart& newChart(pn_chart_type type = PN_CHART_2D) {
         pn_chart c = nullptr;
-        EXPECT_EQ(pn_create_chart(&c, PN_CHART_2D), PN_SUCCESS);
+        EXPECT_EQ(pn_create_chart(&c, type), PN_SUCCESS);
         charts.push_back(c);
         return *getChart(c)->impl();
     }
@@ -255,6 +261,199 @@ TEST_F(ChartInternals, RenderableAddedTwiceIsDrawnTwice) {
     EXPECT_EQ(getChart(c)->impl()->renderableCount(), 2u);
     const auto twice = centre("twice.png");
     EXPECT_TRUE(near(twice, 255, 64, 64, 12)) << twice.r << "," << twice.g;
+}
+
+
+// 3D charts ----------------------------------------------------------------
+
+TEST_F(ChartInternals, New3DChart) {
+    auto& chart = dynamic_cast<opengl::chart3d_impl&>(newChart(PN_CHART_3D));
+    const Labels zeros(9, "0.00");
+    EXPECT_EQ(chart.getXLabels(), zeros);
+    EXPECT_EQ(chart.getYLabels(), zeros);
+    EXPECT_EQ(chart.getZLabels(), zeros);
+    for (int margin : {chart.getLeftMargin(), chart.getEffectiveLeftMargin(),
+                       chart.getRightMargin(), chart.getTopMargin(),
+                       chart.getBottomMargin()})
+        EXPECT_EQ(margin, 32);
+    EXPECT_EQ(chart.getZTitle(), "Z-Axis");
+
+    chart.setAxesLimits(-1, 1, 10, 2, 0, 8);
+    EXPECT_EQ(chart.getZLabels(), (Labels{"4.00", "3.00", "5.00", "2.00",
+                                          "6.00", "1.00", "7.00", "0.00",
+                                          "8.00"}));
+    EXPECT_EQ(chart.getYLabels()[1], "7.00");
+    EXPECT_EQ(chart.getXLabels()[1], "-0.25");
+    EXPECT_EQ(chart.getEffectiveLeftMargin(), 32);
+
+    const auto area = chart.labelArea(600, 600);
+    EXPECT_EQ(area.width, 526);
+    EXPECT_EQ(area.height, 526);
+}
+
+// The decoration buffer: three axis lines, nine ticks on each, and the grid
+// of 9 + 9 lines on each of the three back faces; 141 vertices.
+TEST_F(ChartInternals, DecorationOf3DCharts) {
+    const opengl::Decoration& d = newChart(PN_CHART_3D).getDecoration();
+    const struct {
+        const char* part;
+        opengl::DrawRange range;
+        int first;
+        int count;
+    } parts[] = {{"axis lines", d.border, 0, 6},  {"Z ticks", d.ticks[2], 6, 9},
+                 {"Y ticks", d.ticks[1], 15, 9},  {"X ticks", d.ticks[0], 24, 9},
+                 {"grid", d.grid, 33, 108}};
+    for (const auto& part : parts) {
+        SCOPED_TRACE(part.part);
+        EXPECT_EQ(part.range.first, part.first);
+        EXPECT_EQ(part.range.count, part.count);
+    }
+    EXPECT_EQ(d.grid.first + d.grid.count, 141);
+}
+
+// The fixed view: where the box's corners, the middles of its lines and
+// the cube's centre land in normalised device coordinates; the renderables'
+// transform is the same view without the turn of the axes, which each
+// renderable adds itself.
+TEST_F(ChartInternals, FixedViewOf3DCharts) {
+    const glm::mat4& pvm = opengl::chart3d_impl::decorationTransform();
+    const struct {
+        glm::vec3 point;
+        float x, y;
+    } cases[] = {{{-1, -1, 1}, -0.80812f, 0.63104f},
+                 {{-1, -1, -1}, -0.80812f, -0.37862f},
+                 {{1, -1, -1}, 0.f, -0.75724f},
+                 {{1, 1, -1}, 0.80812f, -0.37862f},
+                 {{-1, -1, 0}, -0.80812f, 0.12621f},
+                 {{1, 0, -1}, 0.40406f, -0.56793f},
+                 {{0, -1, -1}, -0.40406f, -0.56793f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.point.x << ", " << c.point.y
+                                        << ", " << c.point.z);
+        const glm::vec4 ndc = pvm * glm::vec4(c.point, 1.f);
+        EXPECT_NEAR(ndc.x / ndc.w, c.x, 1e-5);
+        EXPECT_NEAR(ndc.y / ndc.w, c.y, 1e-5);
+        EXPECT_GT(ndc.z / ndc.w, -1.f);  // inside the depth range
+        EXPECT_LT(ndc.z / ndc.w, 1.f);
+    }
+    const glm::mat4 same =
+        opengl::chart3d_impl::renderableTransform(glm::mat4(1.f)) *
+        opengl::MODEL;
+    for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 4; ++row)
+            EXPECT_NEAR(same[col][row], pvm[col][row], 1e-7);
+    // The projection's diagonal and depth translation.
+    const glm::mat4 view = opengl::chart3d_impl::renderableTransform(
+        glm::mat4(1.f));
+    const glm::mat4 projection =
+        view * glm::inverse(glm::lookAtRH(glm::vec3(-1.f, 0.5f, 1.f),
+                                          glm::vec3(1.f, -1.f, -1.f),
+                                          glm::vec3(0.f, 1.f, 0.f)));
+    EXPECT_NEAR(projection[0][0], 0.5714286f, 1e-6);
+    EXPECT_NEAR(projection[1][1], 0.5714286f, 1e-6);
+    EXPECT_NEAR(projection[2][2], -0.0019999980f, 1e-8);
+    EXPECT_NEAR(projection[3][2], -0.99999803f, 1e-6);
+}
+
+// Dragging in the window's cell turns (right button) or zooms (left button
+// with Ctrl) a 3D chart's plot: its red marker moves, and every other pixel
+// of the frame (the box, grid, ticks, labels and titles) stays as it was.
+TEST(Chart3DMouse, TurningAndZoomingMoveThePlotNotTheBox) {
+    const struct {
+        const char* what;
+        int button, mods;
+        int drags;
+        float x0, y0, x1, y1;  // each drag, in screen units
+    } cases[] = {
+        {"turn", GLFW_MOUSE_BUTTON_RIGHT, 0, 1, 300, 300, 360, 280},
+        {"zoom", GLFW_MOUSE_BUTTON_LEFT, GLFW_MOD_CONTROL, 10, 300, 550, 300,
+         50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pn_window window = nullptr;
+        ASSERT_EQ(pn_create_window(&window, 600, 600, "mouse", nullptr, true),
+                  PN_SUCCESS);
+        pn_chart chart = nullptr;
+        ASSERT_EQ(pn_create_chart(&chart, PN_CHART_3D), PN_SUCCESS);
+        ASSERT_EQ(pn_set_chart_axes_limits(chart, 0, 1, 0, 1, 0, 1),
+                  PN_SUCCESS);
+        pn_plot marker = nullptr;
+        ASSERT_EQ(pn_add_plot_to_chart(&marker, chart, 1, PN_FLOAT,
+                                       PN_PLOT_SCATTER, PN_MARKER_SQUARE),
+                  PN_SUCCESS);
+        ASSERT_EQ(pn_set_plot_color(marker, 1, 0, 0, 1), PN_SUCCESS);
+        ASSERT_EQ(pn_set_plot_marker_size(marker, 16), PN_SUCCESS);
+        unsigned vbo = 0;
+        const float point[3] = {0.75f, 0.75f, 0.75f};
+        ASSERT_EQ(pn_get_plot_vertex_buffer(&vbo, marker), PN_SUCCESS);
+        ASSERT_EQ(pn_update_vertex_buffer(vbo, sizeof point, point),
+                  PN_SUCCESS);
+
+        int shot = 0;
+        auto frame = [&] {
+            EXPECT_EQ(pn_draw_chart(window, chart), PN_SUCCESS);
+            const std::string path =
+                tempPath(std::string(c.what) + std::to_string(shot++) + ".png");
+            EXPECT_EQ(pn_save_window_framebuffer(path.c_str(), window),
+                      PN_SUCCESS);
+            return Picture::load(path);
+        };
+        const Picture before = frame();
+        wtk::Widget& widget = *getWindow(window)->impl()->getWidget();
+        for (int i = 0; i < c.drags; ++i) {
+            widget.mouseButtonAt(c.button, GLFW_PRESS, c.mods, c.x0, c.y0);
+            widget.cursorHandler(c.x1, c.y1);
+            widget.mouseButtonAt(c.button, GLFW_RELEASE, c.mods, c.x1, c.y1);
+        }
+        const Picture after = frame();
+
+        // Where the marker is red in each frame, grown by a few pixels for
+        // its anti-aliased rim.
+        struct Box {
+            int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1, n = 0;
+            bool holds(int x, int y) const {
+                return x >= left - 3 && x <= right + 3 && y >= top - 3 &&
+                       y <= bottom + 3;
+            }
+        };
+        auto redBox = [](const Picture& p) {
+            Box box;
+            for (int y = 0; y < p.height(); ++y) {
+                for (int x = 0; x < p.width(); ++x) {
+                    const auto px = p.at(x, y);
+                    if (px.r < 180 || px.g > 90 || px.b > 90) continue;
+                    ++box.n;
+                    box.left = std::min(box.left, x);
+                    box.right = std::max(box.right, x);
+                    box.top = std::min(box.top, y);
+                    box.bottom = std::max(box.bottom, y);
+                }
+            }
+            return box;
+        };
+        const Box was = redBox(before), is = redBox(after);
+        ASSERT_GT(was.n, 100);
+        ASSERT_GT(is.n, 100);
+        const int moved = std::abs(is.left - was.left) + std::abs(is.top - was.top);
+        EXPECT_GT(moved, 10);
+
+        int differing = 0, elsewhere = 0;
+        for (int y = 0; y < before.height(); ++y) {
+            for (int x = 0; x < before.width(); ++x) {
+                const auto a = before.at(x, y), b = after.at(x, y);
+                if (a.r == b.r && a.g == b.g && a.b == b.b) continue;
+                ++differing;
+                if (!was.holds(x, y) && !is.holds(x, y)) ++elsewhere;
+            }
+        }
+        EXPECT_GT(differing, 100);
+        EXPECT_EQ(elsewhere, 0);
+
+        EXPECT_EQ(pn_destroy_plot(marker), PN_SUCCESS);
+        EXPECT_EQ(pn_destroy_chart(chart), PN_SUCCESS);
+        EXPECT_EQ(pn_destroy_window(window), PN_SUCCESS);
+    }
 }
 
 }  // namespace

@@ -189,11 +189,8 @@ TEST_F(HistogramTest, ColourBufferAbove32BitsIsRefused) {
 }
 
 TEST_F(HistogramTest, ThreeDimensionalChartIsRefused) {
-    if (pn_create_chart(&chart, PN_CHART_3D) != PN_SUCCESS) {
-        takeLastError();
-        chart = nullptr;
-        GTEST_SKIP() << "3D charts are not available in this build yet";
-    }
+    ASSERT_EQ(pn_create_chart(&chart, PN_CHART_3D), PN_SUCCESS)
+        << takeLastError();
     pn_histogram h = reinterpret_cast<pn_histogram>(0x1);
     EXPECT_EQ(pn_add_histogram_to_chart(&h, chart, 10, PN_FLOAT),
               PN_ERR_INVALID_ARGUMENT);
