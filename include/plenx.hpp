@@ -236,8 +236,7 @@ class PN_API Font {
 class PN_API Chart {
   public:
     /// Needs a current context. PN_ERR_INVALID_ARGUMENT (caller): a type
-    /// other than PN_CHART_2D and PN_CHART_3D. PN_ERR_NOT_SUPPORTED:
-    /// PN_CHART_3D, not available yet in this version.
+    /// other than PN_CHART_2D and PN_CHART_3D.
     explicit Chart(const ChartType chartType);
     Chart(const Chart& other);
     Chart& operator=(const Chart& other);
