@@ -16,7 +16,8 @@
  *   8. Histograms
  *   9. Plots
  *  10. Vector fields
- *  11. Buffer utilities
+ *  11. Surfaces
+ *  12. Buffer utilities
  *
  * Threads: OpenGL work runs on the calling thread, on the context current
  * there. A context is selected through the library by creating a window,
@@ -270,7 +271,8 @@ PN_API pn_err pn_set_chart_legend_position(pn_chart chart, const float x,
 /* Creates a renderable, adds it to the chart and hands out its handle.
  * Plots and vector fields take the chart's dimensions.
  * PN_ERR_INVALID_TYPE (caller): PN_CHAR, for all but images.
- * PN_ERR_INVALID_ARGUMENT (caller): a histogram asked of a 3D chart.
+ * PN_ERR_INVALID_ARGUMENT (caller): a histogram asked of a 3D chart, a
+ * surface asked of a 2D chart.
  * PN_ERR_INVALID_SIZE (caller): a buffer larger than 4 GiB - 1 bytes. */
 PN_API pn_err pn_add_image_to_chart(pn_image* out, pn_chart chart,
                                     const unsigned int width,
@@ -288,6 +290,14 @@ PN_API pn_err pn_add_plot_to_chart(pn_plot* out, pn_chart chart,
 PN_API pn_err pn_add_vector_field_to_chart(pn_vector_field* out, pn_chart chart,
                                            const unsigned int numPoints,
                                            const pn_dtype type);
+/* A surface or 3D scatter of xPoints x yPoints grid points on a 3D chart;
+ * see pn_create_surface. */
+PN_API pn_err pn_add_surface_to_chart(pn_surface* out, pn_chart chart,
+                                      const unsigned int xPoints,
+                                      const unsigned int yPoints,
+                                      const pn_dtype type,
+                                      const pn_plot_type plotType,
+                                      const pn_marker_type markerType);
 
 /* Sets the viewport of the current context to (x, y, width, height) and
  * renders the chart there, without clearing or presenting; `window` names
@@ -424,7 +434,52 @@ PN_API pn_err pn_get_vector_field_alpha_buffer_size(unsigned int* out,
 PN_API pn_err pn_get_vector_field_direction_buffer_size(
     unsigned int* out, const pn_vector_field field);
 
-/* 11. Buffer utilities ---------------------------------------------------- */
+/* 11. Surfaces ------------------------------------------------------------ */
+
+/* A grid of xPoints rows of yPoints points each, for 3D charts: point
+ * (r, c) is entry r * yPoints + c of the vertex (x, y, z), colour (r, g, b
+ * floats) and alpha (float) buffers, which the caller fills. PN_PLOT_SCATTER
+ * makes a 3D scatter of the points, drawn as markers only (nothing with
+ * PN_MARKER_NONE); any other plot type a mesh of triangles between
+ * neighbouring points, coloured by height from red at the chart's z
+ * maximum round the colour circle to red at its z minimum, with a marker
+ * at every point unless markerType is PN_MARKER_NONE. Markers are 12
+ * pixels wide and take the surface's colour. The surface is not attached
+ * to a chart; the handle is the caller's until pn_destroy_surface (a chart
+ * that holds the surface keeps drawing it). Needs a current context.
+ * PN_ERR_INVALID_TYPE (caller): PN_CHAR.
+ * PN_ERR_INVALID_SIZE (caller): a buffer (vertices, colours or the mesh's
+ * own index buffer) of 4 GiB or more, which any grid of 2^32 points or more
+ * needs. */
+PN_API pn_err pn_create_surface(pn_surface* out, const unsigned int xPoints,
+                                const unsigned int yPoints,
+                                const pn_dtype type,
+                                const pn_plot_type plotType,
+                                const pn_marker_type markerType);
+PN_API pn_err pn_destroy_surface(pn_surface surface);
+/* Colour of the markers (the mesh is coloured by height). Components are
+ * clamped to [0, 1]. */
+PN_API pn_err pn_set_surface_color(pn_surface surface, const float red,
+                                   const float green, const float blue,
+                                   const float alpha);
+PN_API pn_err pn_set_surface_legend(pn_surface surface, const char* legend);
+PN_API pn_err pn_get_surface_vertex_buffer(unsigned int* out,
+                                           const pn_surface surface);
+/* Asking for the colour or alpha buffer id switches per-point colours or
+ * alphas on for good, for the mesh and the markers; per-point alphas blend.
+ * The size getters switch nothing. */
+PN_API pn_err pn_get_surface_color_buffer(unsigned int* out,
+                                          const pn_surface surface);
+PN_API pn_err pn_get_surface_alpha_buffer(unsigned int* out,
+                                          const pn_surface surface);
+PN_API pn_err pn_get_surface_vertex_buffer_size(unsigned int* out,
+                                                const pn_surface surface);
+PN_API pn_err pn_get_surface_color_buffer_size(unsigned int* out,
+                                               const pn_surface surface);
+PN_API pn_err pn_get_surface_alpha_buffer_size(unsigned int* out,
+                                               const pn_surface surface);
+
+/* 12. Buffer utilities ---------------------------------------------------- */
 
 /* Copies bufferSize bytes into the start of an array buffer (vertex, colour,
  * alpha, marker size) or of an image's pixel buffer; leaves that target's

@@ -4,6 +4,7 @@
 #include <backend/histogram.hpp>
 #include <backend/image.hpp>
 #include <backend/plot.hpp>
+#include <backend/surface.hpp>
 #include <backend/vector_field.hpp>
 #include <backend/window.hpp>
 
@@ -86,6 +87,24 @@ pn_err pn_add_plot_to_chart(pn_plot* out, pn_chart chart,
         *out = getHandle(c->addNew<common::Plot>(
             numPoints, static_cast<plenx::dtype>(type), enumValue(plotType),
             enumValue(markerType), c->chartType()));
+    });
+}
+
+pn_err pn_add_surface_to_chart(pn_surface* out, pn_chart chart,
+                               const unsigned int xPoints,
+                               const unsigned int yPoints, const pn_dtype type,
+                               const pn_plot_type plotType,
+                               const pn_marker_type markerType) {
+    return guard([&] {
+        const common::Chart* c = getChart(chart);
+        c->requireSurfaceChart(
+            PN_SITE("pn_err pn_add_surface_to_chart(pn_surface *, pn_chart, "
+                    "const unsigned int, const unsigned int, const pn_dtype, "
+                    "const pn_plot_type, const pn_marker_type)"),
+            "chrt->chartType() == PN_CHART_3D");
+        *out = getHandle(c->addNew<common::Surface>(
+            xPoints, yPoints, static_cast<plenx::dtype>(type),
+            enumValue(plotType), enumValue(markerType)));
     });
 }
 

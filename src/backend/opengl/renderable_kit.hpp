@@ -1,7 +1,7 @@
 #pragma once
 
-// What the renderables (plots, histograms, and the surfaces and vector
-// fields to come) are built from:
+// What the renderables (plots, histograms, surfaces and vector fields) are
+// built from:
 //   - the checks of their constructors, one text each;
 //   - their programs, a plain and a per-vertex variant chosen by a flag;
 //   - the mapping of the chart's limits onto the [-1, 1] cube, and the

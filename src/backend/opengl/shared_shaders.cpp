@@ -57,8 +57,29 @@ void main(void) {
 }
 )";
 
-// Height runs from 0 at zmax to 1 at zmin and picks a hue on the colour
-// circle: red at both ends.
+namespace {
+
+// Height colouring inside the chart's box, after the declaration of
+// "minmaxs". Height runs from 0 at zmax to 1 at zmin and picks a hue on the
+// colour circle: red at both ends.
+const std::string height_colour = R"(
+vec3 hueToRgb(float h) {
+    vec3 k = vec3(1.0, 2.0 / 3.0, 1.0 / 3.0);
+    return clamp(abs(fract(vec3(h) + k) * 6.0 - 3.0) - 1.0, 0.0, 1.0);
+}
+bool outsideBox(vec4 p) {
+    bool outX = p.x < minmaxs[0].x || p.x > minmaxs[0].y;
+    bool outY = p.y < minmaxs[1].x || p.y > minmaxs[1].y;
+    bool outZ = p.z < minmaxs[2].x || p.z > minmaxs[2].y;
+    return outX || outY || outZ;
+}
+vec3 heightColour(vec4 p) {
+    return hueToRgb((minmaxs[2].y - p.z) / (minmaxs[2].y - minmaxs[2].x));
+}
+)";
+
+}  // namespace
+
 const std::string plot3_fs = R"(#version 330
 uniform vec2 minmaxs[3];
 uniform bool isPVCOn;
@@ -66,20 +87,33 @@ uniform bool isPVAOn;
 in vec4 hpoint;
 in vec4 pervcol;
 out vec4 outputColor;
-vec3 hueToRgb(float h) {
-    vec3 k = vec3(1.0, 2.0 / 3.0, 1.0 / 3.0);
-    return clamp(abs(fract(vec3(h) + k) * 6.0 - 3.0) - 1.0, 0.0, 1.0);
-}
+)" + height_colour + R"(
 void main(void) {
-    bool outX = hpoint.x < minmaxs[0].x || hpoint.x > minmaxs[0].y;
-    bool outY = hpoint.y < minmaxs[1].x || hpoint.y > minmaxs[1].y;
-    bool outZ = hpoint.z < minmaxs[2].x || hpoint.z > minmaxs[2].y;
-    if (outX || outY || outZ) discard;
-    float height = (minmaxs[2].y - hpoint.z) /
-                   (minmaxs[2].y - minmaxs[2].x);
+    if (outsideBox(hpoint)) discard;
     float a = isPVAOn ? pervcol.a : 1.0;
-    vec3 rgb = isPVCOn ? pervcol.rgb : hueToRgb(height);
+    vec3 rgb = isPVCOn ? pervcol.rgb : heightColour(hpoint);
     outputColor = vec4(rgb, a);
+}
+)";
+
+const std::string plain_plot3_vs = R"(#version 330
+layout(location = 0) in vec3 point;
+uniform mat4 transform;
+out vec4 hpoint;
+void main(void) {
+    hpoint = vec4(point.xyz, 1);
+    gl_Position = transform * vec4(point.xyz, 1);
+}
+)";
+
+const std::string plain_plot3_fs = R"(#version 330
+uniform vec2 minmaxs[3];
+in vec4 hpoint;
+out vec4 outputColor;
+)" + height_colour + R"(
+void main(void) {
+    if (outsideBox(hpoint)) discard;
+    outputColor = vec4(heightColour(hpoint), 1.0);
 }
 )";
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// Shader sources shared by several renderables (plots, histograms, and the
-// surfaces and vector fields to come).
+// Shader sources shared by several renderables (plots, histograms,
+// surfaces and vector fields).
 //
 // Interface between the stages:
 //   - vertex attributes at the fixed locations below, so that one vertex
@@ -50,6 +50,13 @@ extern const std::string single_color_fs;
 /// Height colouring inside the chart's box: uniforms "minmaxs" (vec2[3]),
 /// "isPVCOn", "isPVAOn". Fragments outside the box are discarded.
 extern const std::string plot3_fs;
+
+/// plot3_vs without per-vertex data: "point" (vec3) at "transform", and the
+/// untransformed point as `hpoint`.
+extern const std::string plain_plot3_vs;
+
+/// plot3_fs with its switches off: the height colour inside the box, opaque.
+extern const std::string plain_plot3_fs;
 
 /// Point-sprite marker shapes: uniforms "isPVCOn", "isPVAOn",
 /// "marker_type" (int), "marker_color" (vec4).

@@ -46,6 +46,7 @@ TEST(NoContext, EveryOpenGLCallOnAnotherThreadIsUnknownWithEmptyText) {
     pn_chart newChart = untouched<pn_chart>();
     pn_plot newPlot = untouched<pn_plot>();
     pn_histogram newHistogram = untouched<pn_histogram>();
+    pn_surface newSurface = untouched<pn_surface>();
     pn_image newImage = untouched<pn_image>();
     pn_font newFont = untouched<pn_font>();
     pn_plot chartPlot = untouched<pn_plot>();
@@ -67,6 +68,11 @@ TEST(NoContext, EveryOpenGLCallOnAnotherThreadIsUnknownWithEmptyText) {
          }},
         {"pn_create_histogram",
          [&] { return pn_create_histogram(&newHistogram, 10, PN_FLOAT); }},
+        {"pn_create_surface",
+         [&] {
+             return pn_create_surface(&newSurface, 4, 4, PN_FLOAT,
+                                      PN_PLOT_SURFACE, PN_MARKER_NONE);
+         }},
         {"pn_create_image",
          [&] { return pn_create_image(&newImage, 2, 2, PN_RGB, PN_FLOAT); }},
         {"pn_create_font", [&] { return pn_create_font(&newFont); }},
@@ -122,6 +128,7 @@ TEST(NoContext, EveryOpenGLCallOnAnotherThreadIsUnknownWithEmptyText) {
     EXPECT_EQ(newChart, untouched<pn_chart>());
     EXPECT_EQ(newPlot, untouched<pn_plot>());
     EXPECT_EQ(newHistogram, untouched<pn_histogram>());
+    EXPECT_EQ(newSurface, untouched<pn_surface>());
     EXPECT_EQ(newImage, untouched<pn_image>());
     EXPECT_EQ(newFont, untouched<pn_font>());
     EXPECT_EQ(chartPlot, untouched<pn_plot>());
