@@ -1,18 +1,31 @@
 // Surfaces and 3D scatters through the C interface: buffer sizes by element
-// type, buffer ids, the element types, sizes and charts refused.
+// type, buffer ids, the element types, sizes and charts refused; and
+// pictures of them on 3D charts: colours by height and per point, one
+// marker per grid point, one surface in two windows that share objects.
 
 #include <support/capi.hpp>
+#include <support/chart_area.hpp>
 #include <support/picture.hpp>
 
 #include <plenx.h>
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
+using plenx::test::anyNear;
+using plenx::test::Box;
+using plenx::test::boxOf;
+using plenx::test::near;
+using plenx::test::Picture;
+using plenx::test::Rgba;
 using plenx::test::takeLastError;
+using plenx::test::up;
 
 namespace {
 
@@ -188,6 +201,295 @@ TEST_F(SurfaceTest, TwoDimensionalChartIsRefused) {
 
 TEST_F(SurfaceTest, DestroyAcceptsNull) {
     EXPECT_EQ(pn_destroy_surface(nullptr), PN_SUCCESS);
+}
+
+// Pictures on 3D charts ------------------------------------------------------
+
+// A point in pixels, up from the bottom of the picture.
+struct Point {
+    double x, y;
+};
+
+// Where the fixed view of a 3D chart puts a point of its cube, given on
+// [-1, 1] along the chart's x, y and z, in pixels of a w x w viewport: the
+// corner (-1, -1, -1) lands at (-0.80812, -0.37862) in normalised device
+// coordinates; one unit along x moves (0.40406, -0.18931), along y
+// (0.40406, 0.18931) and along z (0, 0.50483).
+Point pixelOf(double x, double y, double z, int w) {
+    const double nx = -0.80812 + 0.40406 * (x + 1) + 0.40406 * (y + 1);
+    const double ny = -0.37862 - 0.18931 * (x + 1) + 0.18931 * (y + 1) +
+                      0.50483 * (z + 1);
+    return {(nx + 1) * 0.5 * w, (ny + 1) * 0.5 * w};
+}
+
+// The same for a data point of a chart whose limits are [0, 1] each way.
+Point pixelOfData(double x, double y, double z, int w) {
+    return pixelOf(2 * x - 1, 2 * y - 1, 2 * z - 1, w);
+}
+
+// The pending OpenGL error of the context current on this thread, asked as
+// a caller holding the window's native context would: through GLX.
+unsigned pendingGLError() {
+    using GetProc = void* (*)(const unsigned char*);
+    using GetError = unsigned (*)();
+    static const auto getProc = reinterpret_cast<GetProc>(
+        dlsym(RTLD_DEFAULT, "glXGetProcAddressARB"));
+    if (!getProc) return 0xFFFFFFFFu;
+    const auto getError = reinterpret_cast<GetError>(
+        getProc(reinterpret_cast<const unsigned char*>("glGetError")));
+    return getError ? getError() : 0xFFFFFFFFu;
+}
+
+bool isRed(const Rgba& c) { return c.r > 200 && c.g < 60 && c.b < 60; }
+bool isCyan(const Rgba& c) { return near(c, 0, 255, 255, 40); }
+
+constexpr int SIDE = 600;
+
+class SurfacePictureTest : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        for (pn_surface s : surfaces) pn_destroy_surface(s);
+        for (pn_chart c : charts) pn_destroy_chart(c);
+        for (pn_window w : windows) pn_destroy_window(w);
+    }
+
+    pn_window open(pn_window share = nullptr) {
+        pn_window window = nullptr;
+        EXPECT_EQ(pn_create_window(&window, SIDE, SIDE, "surface", share,
+                                   false),
+                  PN_SUCCESS);
+        windows.push_back(window);
+        return window;
+    }
+
+    // A 3D chart with limits [0, 1] each way.
+    pn_chart chart3d() {
+        pn_chart chart = nullptr;
+        EXPECT_EQ(pn_create_chart(&chart, PN_CHART_3D), PN_SUCCESS)
+            << takeLastError();
+        EXPECT_EQ(pn_set_chart_axes_limits(chart, 0, 1, 0, 1, 0, 1),
+                  PN_SUCCESS);
+        charts.push_back(chart);
+        return chart;
+    }
+
+    // A float grid of rows x rowLength points (x, y, z) on the chart, the
+    // points given row after row.
+    pn_surface grid(pn_chart chart, unsigned rows, unsigned rowLength,
+                    const std::vector<float>& xyz,
+                    pn_plot_type type = PN_PLOT_SURFACE,
+                    pn_marker_type marker = PN_MARKER_NONE) {
+        pn_surface s = nullptr;
+        EXPECT_EQ(pn_add_surface_to_chart(&s, chart, rows, rowLength,
+                                          PN_FLOAT, type, marker),
+                  PN_SUCCESS)
+            << takeLastError();
+        surfaces.push_back(s);
+        EXPECT_EQ(xyz.size(), 3u * rows * rowLength);
+        fill(s, pn_get_surface_vertex_buffer, xyz);
+        return s;
+    }
+
+    // Writes `values` into the buffer whose id `getter` hands out.
+    static void fill(pn_surface s, pn_err (*getter)(unsigned*, pn_surface),
+                     const std::vector<float>& values) {
+        unsigned id = 0;
+        ASSERT_EQ(getter(&id, s), PN_SUCCESS);
+        ASSERT_EQ(pn_update_vertex_buffer(id, values.size() * sizeof(float),
+                                          values.data()),
+                  PN_SUCCESS);
+    }
+
+    Picture draw(pn_window window, pn_chart chart) {
+        EXPECT_EQ(pn_draw_chart(window, chart), PN_SUCCESS) << takeLastError();
+        return plenx::test::savedFrame(window);
+    }
+
+    std::vector<pn_window> windows;
+    std::vector<pn_chart> charts;
+    std::vector<pn_surface> surfaces;
+};
+
+// A level square of 3 x 3 points at mid height, x and y from 0.2 to 0.8.
+std::vector<float> levelSquare() {
+    std::vector<float> xyz;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            xyz.insert(xyz.end(), {0.2f + 0.3f * r, 0.2f + 0.3f * c, 0.5f});
+    return xyz;
+}
+
+// Inside points of the level square, off its grid lines.
+const double INSIDE[][2] = {
+    {0.3, 0.3}, {0.5, 0.45}, {0.7, 0.65}, {0.35, 0.7}, {0.65, 0.3}};
+
+// Without per-point colours a surface takes the hue of its height, from red
+// at the chart's z maximum round the colour circle to red at its minimum: a
+// level one at mid height is cyan all over; one rising along x from the
+// bottom of the box to its top runs magenta, blue, cyan, green and yellow
+// at the sixths of the way up, and is red at both ends.
+TEST_F(SurfacePictureTest, ColouredByHeight) {
+    {
+        SCOPED_TRACE("level at mid height");
+        pn_window window = open();
+        pn_chart chart = chart3d();
+        grid(chart, 3, 3, levelSquare());
+        const Picture p = draw(window, chart);
+        for (const auto& at : INSIDE) {
+            SCOPED_TRACE(testing::Message() << at[0] << ", " << at[1]);
+            const Point q = pixelOfData(at[0], at[1], 0.5, SIDE);
+            EXPECT_TRUE(isCyan(up(p, q.x, q.y))) << up(p, q.x, q.y).r;
+        }
+        // Outside the square: the white of the box.
+        const Point out = pixelOfData(0.1, 0.5, 0.5, SIDE);
+        EXPECT_TRUE(near(up(p, out.x, out.y), 255, 255, 255, 4));
+    }
+    {
+        SCOPED_TRACE("tilted, z = x");
+        pn_window window = open();
+        pn_chart chart = chart3d();
+        // Two rows: x = 0 at the bottom of the box, x = 1 at its top.
+        grid(chart, 2, 2, {0, 0.25f, 0, 0, 0.75f, 0, 1, 0.25f, 1, 1, 0.75f, 1});
+        const Picture p = draw(window, chart);
+        const struct {
+            double up;  // fraction of the way up, = x
+            int r, g, b;
+        } cases[] = {{0.03, 255, 0, 0},     {1.0 / 6, 255, 0, 255},
+                     {1.0 / 3, 0, 0, 255},  {0.5, 0, 255, 255},
+                     {2.0 / 3, 0, 255, 0},  {5.0 / 6, 255, 255, 0},
+                     {0.97, 255, 0, 0}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.up);
+            for (double y : {0.4, 0.6}) {
+                const Point q = pixelOfData(c.up, y, c.up, SIDE);
+                EXPECT_TRUE(anyNear(p, q.x, q.y, 1, [&](const Rgba& px) {
+                    return near(px, c.r, c.g, c.b, 50);
+                }));
+            }
+        }
+    }
+}
+
+// Per-point colours and alphas count once their buffer ids are asked for:
+// until then the level square is cyan; with its first row red and its last
+// blue it runs from red to blue through purple; with alphas of a half it
+// lets the white behind it through.
+TEST_F(SurfacePictureTest, PerPointColoursAndAlphasOnceAskedFor) {
+    pn_window window = open();
+    pn_chart chart = chart3d();
+    pn_surface s = grid(chart, 3, 3, levelSquare());
+    const Point nearFirst = pixelOfData(0.22, 0.5, 0.5, SIDE);
+    const Point middle = pixelOfData(0.5, 0.45, 0.5, SIDE);
+    const Point nearLast = pixelOfData(0.78, 0.5, 0.5, SIDE);
+
+    unsigned bytes = 0;
+    ASSERT_EQ(pn_get_surface_color_buffer_size(&bytes, s), PN_SUCCESS);
+    ASSERT_EQ(bytes, 108u);
+    Picture p = draw(window, chart);
+    EXPECT_TRUE(isCyan(up(p, nearFirst.x, nearFirst.y)));
+    EXPECT_TRUE(isCyan(up(p, middle.x, middle.y)));
+
+    std::vector<float> colours;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            colours.insert(colours.end(), {r == 0 ? 1.f : r == 1 ? 0.5f : 0.f,
+                                           0.f, r == 0 ? 0.f : r == 1 ? 0.5f : 1.f});
+    fill(s, pn_get_surface_color_buffer, colours);
+    p = draw(window, chart);
+    EXPECT_TRUE(anyNear(p, nearFirst.x, nearFirst.y, 1, [](const Rgba& c) {
+        return near(c, 255, 0, 0, 40);
+    }));
+    EXPECT_TRUE(anyNear(p, middle.x, middle.y, 1, [](const Rgba& c) {
+        return near(c, 128, 0, 128, 40);
+    }));
+    EXPECT_TRUE(anyNear(p, nearLast.x, nearLast.y, 1, [](const Rgba& c) {
+        return near(c, 0, 0, 255, 40);
+    }));
+
+    fill(s, pn_get_surface_alpha_buffer, std::vector<float>(9, 0.5f));
+    p = draw(window, chart);
+    EXPECT_TRUE(anyNear(p, nearFirst.x, nearFirst.y, 1, [](const Rgba& c) {
+        return near(c, 255, 128, 128, 40);
+    }));
+    EXPECT_TRUE(anyNear(p, nearLast.x, nearLast.y, 1, [](const Rgba& c) {
+        return near(c, 128, 128, 255, 40);
+    }));
+}
+
+// Five points in a line at mid height, x from 0.2 to 0.8: as one row, as
+// one column, and as the one row of a mesh (which has no area), each point
+// gets one red square marker of 12 pixels, and nothing lies between them.
+TEST_F(SurfacePictureTest, OneMarkerPerGridPoint) {
+    const struct {
+        const char* name;
+        unsigned rows, rowLength;
+        pn_plot_type type;
+    } cases[] = {{"scatter of 1 x 5", 1, 5, PN_PLOT_SCATTER},
+                 {"scatter of 5 x 1", 5, 1, PN_PLOT_SCATTER},
+                 {"mesh of 1 x 5", 1, 5, PN_PLOT_SURFACE},
+                 {"mesh of 5 x 1", 5, 1, PN_PLOT_SURFACE}};
+    std::vector<float> xyz;
+    for (int i = 0; i < 5; ++i) xyz.insert(xyz.end(), {0.2f + 0.15f * i, 0.5f, 0.5f});
+    pn_window window = open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pn_chart chart = chart3d();
+        pn_surface s = grid(chart, c.rows, c.rowLength, xyz, c.type,
+                            PN_MARKER_SQUARE);
+        ASSERT_EQ(pn_set_surface_color(s, 1, 0, 0, 1), PN_SUCCESS);
+        const Picture p = draw(window, chart);
+        int total = 0;
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            const Point q = pixelOfData(0.2 + 0.15 * i, 0.5, 0.5, SIDE);
+            const Box b = boxOf(p, static_cast<int>(q.x) - 12,
+                                static_cast<int>(q.y) - 12,
+                                static_cast<int>(q.x) + 12,
+                                static_cast<int>(q.y) + 12, isRed);
+            total += b.count;
+            EXPECT_NEAR(b.right - b.left + 1, 12, 1);
+            EXPECT_NEAR(b.top - b.bottom + 1, 12, 1);
+            EXPECT_NEAR((b.left + b.right + 1) / 2.0, q.x, 1);
+            EXPECT_NEAR((b.bottom + b.top + 1) / 2.0, q.y, 1);
+            if (i < 4) {
+                const Point gap = pixelOfData(0.275 + 0.15 * i, 0.5, 0.5, SIDE);
+                EXPECT_FALSE(anyNear(p, gap.x, gap.y, 2, isRed));
+            }
+        }
+        // No red anywhere else.
+        EXPECT_EQ(boxOf(p, 0, 0, SIDE, SIDE, isRed).count, total);
+    }
+}
+
+// One surface drawn in two windows that share objects: each window makes
+// its own vertex array and shows the surface. Destroyed while the second
+// window is current, it leaves no OpenGL error in either window, and both
+// go on drawing.
+TEST_F(SurfacePictureTest, DrawnInTwoSharingWindowsThenDestroyed) {
+    pn_window first = open();
+    pn_window second = open(first);
+    pn_chart chart = chart3d();
+    pn_surface s = grid(chart, 3, 3, levelSquare(), PN_PLOT_SURFACE,
+                        PN_MARKER_CIRCLE);
+    const Point centre = pixelOfData(0.5, 0.45, 0.5, SIDE);
+    for (pn_window w : {first, second}) {
+        SCOPED_TRACE(w == first ? "first window" : "second window");
+        const Picture p = draw(w, chart);
+        EXPECT_TRUE(isCyan(up(p, centre.x, centre.y)));
+    }
+    ASSERT_EQ(pn_make_window_current(second), PN_SUCCESS);
+    EXPECT_EQ(pn_destroy_surface(s), PN_SUCCESS);
+    surfaces.clear();
+    EXPECT_EQ(pn_destroy_chart(chart), PN_SUCCESS);  // the last reference
+    charts.clear();
+    for (pn_window w : {second, first}) {
+        SCOPED_TRACE(w == first ? "first window" : "second window");
+        ASSERT_EQ(pn_make_window_current(w), PN_SUCCESS);
+        EXPECT_EQ(pendingGLError(), 0u);
+        const Picture p = draw(w, chart3d());
+        EXPECT_FALSE(isCyan(up(p, centre.x, centre.y)));
+        EXPECT_EQ(pendingGLError(), 0u);
+    }
 }
 
 }  // namespace
