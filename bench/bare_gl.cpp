@@ -5,6 +5,10 @@
 
 #include <GLFW/glfw3.h>
 
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
 #include <stdexcept>
 
 using namespace gl33core;
@@ -105,6 +109,65 @@ void main() {
     EndPrimitive();
 })";
 
+// In 3D the points are in the cube already; the arrow is built there along
+// the direction by the turn that takes +y onto it, then seen through a
+// fixed view.
+const char* const field3d_vs = R"(#version 330 core
+layout(location = 0) in vec3 point;
+layout(location = 1) in vec3 direction;
+out vec3 dir;
+void main() {
+    gl_Position = vec4(point, 1.0);
+    dir = direction;
+})";
+
+const char* const field3d_gs = R"(#version 330 core
+layout(points) in;
+layout(triangle_strip, max_vertices = 32) out;
+uniform mat4 transform;
+in vec3 dir[];
+vec3 base, along, across, depth;
+void corner(vec3 v) {
+    gl_Position = transform * vec4(base + 0.05 * (v.x * across + v.y * along + v.z * depth), 1.0);
+    EmitVertex();
+}
+void strip(vec3 p, vec3 q, vec3 r, vec3 s) {
+    corner(p); corner(q); corner(r); corner(s);
+    EndPrimitive();
+}
+void main() {
+    if (length(dir[0]) == 0.0) return;
+    base = gl_in[0].gl_Position.xyz;
+    along = normalize(dir[0]);
+    float c = along.y;
+    if (c > -0.9999) {
+        vec3 v = vec3(along.z, 0.0, -along.x);
+        float k = 1.0 / (1.0 + c);
+        across = vec3(c, 0.0, 0.0) + cross(v, vec3(1.0, 0.0, 0.0)) + v * (v.x * k);
+        depth = vec3(0.0, 0.0, c) + cross(v, vec3(0.0, 0.0, 1.0)) + v * (v.z * k);
+    } else {
+        across = vec3(1.0, 0.0, 0.0);
+        depth = vec3(0.0, 0.0, -1.0);
+    }
+    vec3 t = vec3(0.0, 0.3, 0.0);
+    vec3 a = vec3(-0.167, -1.0, -0.167), b = vec3(0.167, -1.0, -0.167);
+    vec3 c0 = vec3(-0.167, -1.0, 0.167), d = vec3(0.167, -1.0, 0.167);
+    vec3 i0 = vec3(-0.167, -0.333, -0.167), i1 = vec3(0.167, -0.333, -0.167);
+    vec3 i2 = vec3(-0.167, -0.333, 0.167), i3 = vec3(0.167, -0.333, 0.167);
+    vec3 e = vec3(-0.333, -0.333, -0.333), f = vec3(0.333, -0.333, -0.333);
+    vec3 g = vec3(-0.333, -0.333, 0.333), h = vec3(0.333, -0.333, 0.333);
+    strip(a, b, c0, d);
+    strip(a, i0, b, i1);
+    strip(b, i1, d, i3);
+    strip(c0, d, i2, i3);
+    strip(a, c0, i0, i2);
+    strip(e, f, g, h);
+    corner(g); corner(h); corner(t); corner(f); corner(e);
+    EndPrimitive();
+    corner(t); corner(e); corner(g);
+    EndPrimitive();
+})";
+
 const char* const field_fs = R"(#version 330 core
 out vec4 color;
 void main() { color = vec4(0.0, 1.0, 0.0, 1.0); })";
@@ -146,7 +209,8 @@ struct Scene::State {
     GLuint program = 0, vao = 0, vbo = 0, quad = 0, unpack = 0, tex = 0,
            cmap = 0, pack = 0;
     GLsizei count = 0;
-    GLint box = -1, nbins = -1, ymax = -1, texUnit = -1, cmapUnit = -1;
+    GLint box = -1, nbins = -1, ymax = -1, texUnit = -1, cmapUnit = -1,
+          transform = -1;
 };
 
 Scene::Scene(Kind kind, int width, int height, const std::vector<float>& data,
@@ -230,6 +294,35 @@ Scene::Scene(Kind kind, int width, int height, const std::vector<float>& data,
                 reinterpret_cast<const void*>(data.size() / 2 * sizeof(float)));
             break;
         }
+        case Kind::Field3D: {
+            // Points, then directions, in one buffer; drawn with the depth
+            // test and back faces culled.
+            s->program = link(glsl::field3d_vs, glsl::field_fs, glsl::field3d_gs);
+            s->transform = glGetUniformLocation(s->program, "transform");
+            glBindBuffer(GL_ARRAY_BUFFER, s->vbo);
+            glBufferData(GL_ARRAY_BUFFER, data.size() * sizeof(float),
+                         data.data(), GL_STATIC_DRAW);
+            s->count = static_cast<GLsizei>(data.size() / 6);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(
+                1, 3, GL_FLOAT, GL_FALSE, 0,
+                reinterpret_cast<const void*>(data.size() / 2 * sizeof(float)));
+            // Seen from above a front corner, data z up, as the chart does.
+            const glm::mat4 view =
+                glm::ortho(-1.75f, 1.75f, -1.75f, 1.75f, -0.001f, 1000.f) *
+                glm::lookAt(glm::vec3(-1.f, 0.5f, 1.f), glm::vec3(1.f, -1.f, -1.f),
+                            glm::vec3(0.f, 1.f, 0.f)) *
+                glm::mat4(glm::vec4(0, 0, 1, 0), glm::vec4(1, 0, 0, 0),
+                          glm::vec4(0, 1, 0, 0), glm::vec4(0, 0, 0, 1));
+            glUseProgram(s->program);
+            glUniformMatrix4fv(s->transform, 1, GL_FALSE, glm::value_ptr(view));
+            glUseProgram(0);
+            glEnable(GL_DEPTH_TEST);
+            glEnable(GL_CULL_FACE);
+            break;
+        }
         case Kind::Image: {
             s->program = link(glsl::image_vs, glsl::image_fs);
             s->texUnit = glGetUniformLocation(s->program, "tex");
@@ -310,6 +403,9 @@ void Scene::frame(const std::vector<float>* refill) {
             break;
         case Kind::Field2D:
             glUniform4f(s->box, 0.9f, 0.9f, 0.f, 0.f);
+            glDrawArrays(GL_POINTS, 0, s->count);
+            break;
+        case Kind::Field3D:
             glDrawArrays(GL_POINTS, 0, s->count);
             break;
         case Kind::Histogram:

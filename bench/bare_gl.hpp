@@ -12,15 +12,15 @@
 
 namespace bare {
 
-enum class Kind { Line, Scatter, Histogram, Image, Field2D };
+enum class Kind { Line, Scatter, Histogram, Image, Field2D, Field3D };
 
 class Scene {
   public:
     /// Starts GLFW, opens a hidden window of the given size and uploads the
     /// data: 2D points (x, y) for lines and scatters, bin values for
     /// histograms, a one-component float image of `side` x `side` for
-    /// images, the points and then the directions (2 floats each) of a
-    /// vector field.
+    /// images, the points and then the directions (2 or 3 floats each) of
+    /// a vector field.
     Scene(Kind kind, int width, int height, const std::vector<float>& data,
           int side = 0);
     ~Scene();

@@ -70,18 +70,27 @@ std::vector<float> wavePoints(size_t n) {
     return points;
 }
 
-// A vector field of n points on a square lattice over [-1, 1]^2, turning
-// about the centre: the points, then the directions.
-std::vector<float> fieldData(size_t n) {
-    const size_t side = static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(n))));
-    std::vector<float> data(4 * n);
+// A vector field of n points on a lattice over [-1, 1]^2 (or ^3), turning
+// about the centre (and rising, in 3D): the points, then the directions.
+std::vector<float> fieldData(size_t n, int dims) {
+    const size_t side = static_cast<size_t>(
+        std::ceil(std::pow(static_cast<double>(n), 1.0 / dims)));
+    auto coordinate = [&](size_t k) {
+        return -1.f + 2.f * static_cast<float>(k % side) / static_cast<float>(side);
+    };
+    std::vector<float> data(2 * dims * n);
+    float* points = data.data();
+    float* directions = data.data() + dims * n;
     for (size_t i = 0; i < n; ++i) {
-        const float x = -1.f + 2.f * static_cast<float>(i % side) / static_cast<float>(side);
-        const float y = -1.f + 2.f * static_cast<float>(i / side) / static_cast<float>(side);
-        data[2 * i] = x;
-        data[2 * i + 1] = y;
-        data[2 * n + 2 * i] = 0.01f - y;
-        data[2 * n + 2 * i + 1] = x;
+        const float x = coordinate(i), y = coordinate(i / side);
+        points[dims * i] = x;
+        points[dims * i + 1] = y;
+        directions[dims * i] = 0.01f - y;
+        directions[dims * i + 1] = x;
+        if (dims == 3) {
+            points[dims * i + 2] = coordinate(i / side / side);
+            directions[dims * i + 2] = 0.4f;
+        }
     }
     return data;
 }
@@ -121,6 +130,7 @@ const char* kindName(Kind kind) {
         case Kind::Histogram: return "histogram";
         case Kind::Image: return "image";
         case Kind::Field2D: return "field 2D";
+        case Kind::Field3D: return "field 3D";
     }
     return "?";
 }
@@ -150,7 +160,8 @@ std::vector<float> caseData(const Case& c) {
         case Kind::Scatter: return wavePoints(c.size);
         case Kind::Histogram: return binValues(c.size);
         case Kind::Image: return imagePixels(c.size);
-        case Kind::Field2D: return fieldData(c.size);
+        case Kind::Field2D: return fieldData(c.size, 2);
+        case Kind::Field3D: return fieldData(c.size, 3);
     }
     return {};
 }
@@ -181,21 +192,25 @@ class LibraryScene : public Scene {
             check(pn_update_pixel_buffer(buffer, bytes, data.data()), "update");
             return;
         }
-        check(pn_create_chart(&chart, PN_CHART_2D), "pn_create_chart");
+        const bool field = c.kind == Kind::Field2D || c.kind == Kind::Field3D;
+        const bool threeD = c.kind == Kind::Field3D;
+        check(pn_create_chart(&chart, threeD ? PN_CHART_3D : PN_CHART_2D),
+              "pn_create_chart");
         const float ymin = c.kind == Kind::Histogram ? 0.f : -1.f;
-        check(pn_set_chart_axes_limits(chart, -1.f, 1.f, ymin, 1.f, 0.f, 0.f),
+        check(pn_set_chart_axes_limits(chart, -1.f, 1.f, ymin, 1.f,
+                                       threeD ? -1.f : 0.f, threeD ? 1.f : 0.f),
               "pn_set_chart_axes_limits");
         const unsigned n = static_cast<unsigned>(c.size);
-        if (c.kind == Kind::Field2D) {
+        if (field) {
             // Points and directions, each half of the data.
             const size_t half = data.size() / 2 * sizeof(float);
-            check(pn_add_vector_field_to_chart(&field, chart, n, PN_FLOAT),
+            check(pn_add_vector_field_to_chart(&arrows, chart, n, PN_FLOAT),
                   "pn_add_vector_field_to_chart");
-            check(pn_get_vector_field_direction_buffer(&buffer, field), "dbo");
+            check(pn_get_vector_field_direction_buffer(&buffer, arrows), "dbo");
             check(pn_update_vertex_buffer(buffer, half, data.data() + data.size() / 2),
                   "update");
-            check(pn_get_vector_field_vertex_buffer(&buffer, field), "vbo");
-            check(pn_get_vector_field_vertex_buffer_size(&bytes, field), "size");
+            check(pn_get_vector_field_vertex_buffer(&buffer, arrows), "vbo");
+            check(pn_get_vector_field_vertex_buffer_size(&bytes, arrows), "size");
         } else if (c.kind == Kind::Histogram) {
             check(pn_add_histogram_to_chart(&histogram, chart, n, PN_FLOAT),
                   "pn_add_histogram_to_chart");
@@ -217,7 +232,7 @@ class LibraryScene : public Scene {
     ~LibraryScene() override {
         pn_destroy_plot(plot);
         pn_destroy_histogram(histogram);
-        pn_destroy_vector_field(field);
+        pn_destroy_vector_field(arrows);
         pn_destroy_chart(chart);
         pn_destroy_image(picture);
         pn_destroy_window(window);
@@ -249,7 +264,7 @@ class LibraryScene : public Scene {
     pn_chart chart = nullptr;
     pn_plot plot = nullptr;
     pn_histogram histogram = nullptr;
-    pn_vector_field field = nullptr;
+    pn_vector_field arrows = nullptr;
     pn_image picture = nullptr;
     unsigned buffer = 0;
     unsigned bytes = 0;
@@ -521,7 +536,8 @@ std::vector<Case> frameCases() {
     cases.push_back({Kind::Scatter, 100000, false});
     for (size_t n : {10000, 100000}) cases.push_back({Kind::Histogram, n, false});
     for (size_t side : {1024, 4096}) cases.push_back({Kind::Image, side, true});
-    for (size_t n : {10000, 100000}) cases.push_back({Kind::Field2D, n, false});
+    for (Kind kind : {Kind::Field2D, Kind::Field3D})
+        for (size_t n : {10000, 100000}) cases.push_back({kind, n, false});
     return cases;
 }
 

@@ -55,13 +55,24 @@ vec3 base;
 vec3 along;
 vec3 across;
 vec3 depth;
+// The point and the frame's axes, each scaled, as drawn.
+vec4 drawnBase;
+vec4 drawnAxes[3];
+
+// To be called once the frame is set, before the first corner.
+void drawFrame() {
+    drawnBase = transform * vec4(base, 1.0);
+    drawnAxes[0] = transform * vec4(SCALE * across, 0.0);
+    drawnAxes[1] = transform * vec4(SCALE * along, 0.0);
+    drawnAxes[2] = transform * vec4(SCALE * depth, 0.0);
+}
 
 void corner(vec3 v) {
 #ifdef PER_VERTEX
     pervcol = arrowColor[0];
 #endif
-    vec3 c = base + SCALE * (v.x * across + v.y * along + v.z * depth);
-    gl_Position = transform * vec4(c, 1.0);
+    gl_Position = drawnBase + v.x * drawnAxes[0] + v.y * drawnAxes[1] +
+                  v.z * drawnAxes[2];
     EmitVertex();
 }
 
@@ -91,6 +102,7 @@ void main(void) {
     if (!placeArrow()) return;
     across = vec3(along.y, -along.x, 0.0);
     depth = vec3(0.0, 0.0, 1.0);
+    drawFrame();
     corner(vec3(-0.167, -1.000, 0.0));  // shaft: left bottom
     corner(vec3(0.167, -1.000, 0.0));   // right bottom
     corner(vec3(-0.167, -0.333, 0.0));  // left top
@@ -103,7 +115,8 @@ void main(void) {
 }
 )";
 
-// A square shaft and a square pyramid head, eight strips. The frame turns
+// A square shaft and a square pyramid head, eight strips, each wound
+// counter-clockwise seen from outside the arrow. The frame turns
 // +y onto the direction (Rodrigues' formula with v = y x along and
 // c = y . along); straight down, where that turn has no axis, it is half a
 // turn about x.
@@ -143,6 +156,7 @@ void main(void) {
         across = vec3(1.0, 0.0, 0.0);
         depth = vec3(0.0, 0.0, -1.0);
     }
+    drawFrame();
     strip4(A, B, C, D);      // shaft bottom
     strip4(A, I0, B, I1);    // shaft sides
     strip4(B, I1, D, I3);
@@ -265,8 +279,12 @@ glm::mat4 vector_field_impl::computeViewMatrix(const glm::mat4& view,
     return view * orient;
 }
 
-// Arrows are drawn without face culling: every face of a 3D arrow shows
-// from every side, whatever mirroring the limits or the view bring.
+// 3D arrows are drawn with back faces culled. Their strips are wound
+// counter-clockwise seen from outside in the arrow's frame, which is turned
+// (never mirrored) onto the direction, and the arrow is built after the
+// limits are mapped: limits given high to low move and turn arrows but do
+// not turn them inside out. So every face shows from the side it is seen
+// from, and a translucent arrow blends its near faces only.
 void vector_field_impl::render(const int windowId, const int x, const int y,
                                const int width, const int height,
                                const glm::mat4& view, const glm::mat4& orient) {
@@ -291,9 +309,12 @@ void vector_field_impl::render(const int windowId, const int x, const int y,
         glUniform1i(arrows.perVertexColors, perVertexColors);
         glUniform1i(arrows.perVertexAlphas, perVertexAlphas);
     }
-    bindResources(windowId);
-    glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(numPoints));
-    glBindVertexArray(0);
+    {
+        const CapabilityScope culling(GL_CULL_FACE, dimensions == 3);
+        bindResources(windowId);
+        glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(numPoints));
+        glBindVertexArray(0);
+    }
     arrows.program.unbind();
 
     if (perVertexAlphas) endBlending();

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -288,6 +289,221 @@ TEST_F(VectorFieldTest, PerPointColoursAndAlphasAfterTheirIdsAreAsked) {
     EXPECT_EQ(count(after, isRed, 0, 0.5), 0);
     EXPECT_GT(count(after, pink, 0.5, 1), 10);
     EXPECT_EQ(count(after, isRed, 0.5, 1), 0);
+}
+
+// 3D --------------------------------------------------------------------------
+
+// Where the fixed view of a 3D chart puts a point of its cube, in
+// normalised device coordinates: the corner (-1, -1, -1) lands at
+// (-0.80812, -0.37862); one unit along the chart's x moves (0.40406,
+// -0.18931), along y (0.40406, 0.18931) and along z (0, 0.50483).
+struct Point {
+    double x, y;
+};
+const Point CORNER = {-0.80812, -0.37862};
+const Point AXES[3] = {{0.40406, -0.18931}, {0.40406, 0.18931}, {0, 0.50483}};
+
+// In pixels up from the bottom of a w x w viewport: the cube point (x, y, z)
+// given on [-1, 1], and the move of one cube unit along axis `a`.
+Point pixelOf(double x, double y, double z, int w) {
+    const double c[3] = {x + 1, y + 1, z + 1};
+    Point ndc = CORNER;
+    for (int a = 0; a < 3; ++a) {
+        ndc.x += AXES[a].x * c[a];
+        ndc.y += AXES[a].y * c[a];
+    }
+    return {(ndc.x + 1) * 0.5 * w, (ndc.y + 1) * 0.5 * w};
+}
+
+// The centre of a box, pixel centres at half pixels.
+Point centreOf(const Box& box) {
+    return {(box.left + box.right + 1) / 2.0, (box.bottom + box.top + 1) / 2.0};
+}
+
+// The pixel passing `match` that lies farthest from `from`, as its centre.
+template <typename Match>
+Point farthest(const Picture& p, Point from, Match match) {
+    Point best = from;
+    double bestDistance = -1;
+    for (int y = 0; y < p.height(); ++y) {
+        for (int x = 0; x < p.width(); ++x) {
+            const Point c = {x + 0.5, y + 0.5};
+            if (!match(plenx::test::up(p, x, y))) continue;
+            const double d = std::hypot(c.x - from.x, c.y - from.y);
+            if (d > bestDistance) {
+                bestDistance = d;
+                best = c;
+            }
+        }
+    }
+    return best;
+}
+
+class VectorField3dTest : public VectorFieldTest {
+  protected:
+    pn_chart chart3d(float xmin, float xmax, float ymin, float ymax,
+                     float zmin, float zmax) {
+        pn_chart chart = nullptr;
+        EXPECT_EQ(pn_create_chart(&chart, PN_CHART_3D), PN_SUCCESS)
+            << takeLastError();
+        EXPECT_EQ(pn_set_chart_axes_limits(chart, xmin, xmax, ymin, ymax,
+                                           zmin, zmax),
+                  PN_SUCCESS);
+        charts.push_back(chart);
+        return chart;
+    }
+
+    // A float 3D field on the chart.
+    pn_vector_field field3d(pn_chart chart, const std::vector<float>& points,
+                            const std::vector<float>& directions) {
+        pn_vector_field f = nullptr;
+        EXPECT_EQ(pn_add_vector_field_to_chart(
+                      &f, chart, static_cast<unsigned>(points.size() / 3),
+                      PN_FLOAT),
+                  PN_SUCCESS);
+        fields.push_back(f);
+        EXPECT_EQ(pn_set_vector_field_color(f, 1, 0, 0, 1), PN_SUCCESS);
+        fill(f, pn_get_vector_field_vertex_buffer, points);
+        fill(f, pn_get_vector_field_direction_buffer, directions);
+        return f;
+    }
+
+    // A blue square marker of `size` pixels on the chart at `point`.
+    pn_plot marker(pn_chart chart, const std::vector<float>& point,
+                   float size) {
+        pn_plot p = nullptr;
+        EXPECT_EQ(pn_add_plot_to_chart(&p, chart, 1, PN_FLOAT,
+                                       PN_PLOT_SCATTER, PN_MARKER_SQUARE),
+                  PN_SUCCESS);
+        plots.push_back(p);
+        EXPECT_EQ(pn_set_plot_color(p, 0, 0, 1, 1), PN_SUCCESS);
+        EXPECT_EQ(pn_set_plot_marker_size(p, size), PN_SUCCESS);
+        unsigned vbo = 0;
+        EXPECT_EQ(pn_get_plot_vertex_buffer(&vbo, p), PN_SUCCESS);
+        EXPECT_EQ(pn_update_vertex_buffer(vbo, 12, point.data()), PN_SUCCESS);
+        return p;
+    }
+
+    void TearDown() override {
+        for (pn_plot p : plots) pn_destroy_plot(p);
+        VectorFieldTest::TearDown();
+    }
+
+    std::vector<pn_plot> plots;
+};
+
+// A 3D arrow lands where a 3D scatter puts the marker of its point, and a
+// direction along data +z points up the Z axis: its tail 0.05 of the cube
+// below the point, its tip 0.015 above, whatever the direction's length. The limits put the point at cube
+// (-0.5, 0, 0.5): data z is the chart's vertical, as for plots.
+TEST_F(VectorField3dTest, ArrowSitsOnTheMarkerOfItsPoint) {
+    const int w = 1000;
+    pn_window window = open(w, w);
+    const std::vector<float> point = {2.5f, 0, 0.75f};
+
+    pn_chart markerChart = chart3d(0, 10, -5, 5, 0, 1);
+    marker(markerChart, point, 8);
+    const Box blue = boxOf(draw(window, markerChart), 0, 0, w, w, isBlue);
+    ASSERT_GT(blue.count, 20);
+    const Point m = centreOf(blue);
+    const Point expected = pixelOf(-0.5, 0, 0.5, w);
+    EXPECT_NEAR(m.x, expected.x, 1);
+    EXPECT_NEAR(m.y, expected.y, 1);
+
+    pn_chart arrowChart = chart3d(0, 10, -5, 5, 0, 1);
+    field3d(arrowChart, point, {0, 0, 1});
+    const Box red = redBox(draw(window, arrowChart));
+    ASSERT_GT(red.count, 20);
+    const double unit = AXES[2].y * w / 2;  // pixels per cube unit upward
+    EXPECT_NEAR(centreOf(red).x, m.x, 1);
+    EXPECT_NEAR(m.y - red.bottom, 0.05 * unit, 2);
+    EXPECT_NEAR(red.top + 1 - m.y, 0.015 * unit, 2);
+
+    // Ten times the direction, the same arrow.
+    pn_chart longer = chart3d(0, 10, -5, 5, 0, 1);
+    field3d(longer, point, {0, 0, 10});
+    const Box same = redBox(draw(window, longer));
+    EXPECT_EQ(same.left, red.left);
+    EXPECT_EQ(same.right, red.right);
+    EXPECT_EQ(same.bottom, red.bottom);
+    EXPECT_EQ(same.top, red.top);
+}
+
+// Arrows along each data axis, both ways, from the centre of the cube:
+// the tail (the red pixel farthest from the point) lies 0.05 of the cube
+// back along the axis as the chart draws it. Along data z the turn that
+// builds the arrow has no axis of its own; the arrow is drawn all the same.
+// A zero or not-finite direction draws nothing.
+TEST_F(VectorField3dTest, ArrowsAlongEveryAxisBothWays) {
+    const int w = 1000;
+    pn_window window = open(w, w);
+    const Point m = pixelOf(0, 0, 0, w);
+    for (int axis = 0; axis < 3; ++axis) {
+        for (float sign : {1.f, -1.f}) {
+            SCOPED_TRACE(testing::Message() << "axis " << axis << ", sign "
+                                            << sign);
+            std::vector<float> direction = {0, 0, 0};
+            direction[axis] = 5 * sign;
+            pn_chart chart = chart3d(-1, 1, -1, 1, -1, 1);
+            field3d(chart, {0, 0, 0}, direction);
+            const Picture p = draw(window, chart);
+            ASSERT_GT(redBox(p).count, 20);
+            const Point tail = farthest(p, m, isReddish);
+            const Point expected = {m.x - sign * 0.05 * AXES[axis].x * w / 2,
+                                    m.y - sign * 0.05 * AXES[axis].y * w / 2};
+            EXPECT_NEAR(tail.x, expected.x, 3);
+            EXPECT_NEAR(tail.y, expected.y, 3);
+        }
+    }
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* what;
+        std::vector<float> point, direction;
+    } none[] = {
+        {"zero direction", {0, 0, 0}, {0, 0, 0}},
+        {"NaN direction", {0, 0, 0}, {0, nan, 1}},
+        {"infinite direction", {0, 0, 0}, {0, 0, -inf}},
+        {"NaN position", {0, 0, nan}, {1, 0, 0}},
+    };
+    for (const auto& c : none) {
+        SCOPED_TRACE(c.what);
+        pn_chart chart = chart3d(-1, 1, -1, 1, -1, 1);
+        field3d(chart, c.point, c.direction);
+        EXPECT_EQ(redBox(draw(window, chart)).count, 0);
+    }
+}
+
+// Every face of an arrow shows from the side it is seen from: pointed at
+// the eye or away from it, the arrow's near faces cover the marker drawn
+// at its point, inside the arrow; also when the limits run high to low,
+// which mirrors where the arrows go but not the arrows themselves.
+TEST_F(VectorField3dTest, NearFacesCoverTheMarkerAtThePoint) {
+    const int w = 1000;
+    pn_window window = open(w, w);
+    const Point m = pixelOf(0, 0, 0, w);
+    // The fixed eye looks along data (-1, 1, -0.75), with
+    // limits from -1 to 1.
+    const struct {
+        const char* what;
+        float lo, hi;
+        std::vector<float> direction;
+    } cases[] = {
+        {"toward the eye", -1, 1, {1, -1, 0.75f}},
+        {"away from the eye", -1, 1, {-1, 1, -0.75f}},
+        {"toward the eye, limits high to low", 1, -1, {-1, 1, -0.75f}},
+        {"away from the eye, limits high to low", 1, -1, {1, -1, 0.75f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pn_chart chart = chart3d(c.lo, c.hi, c.lo, c.hi, c.lo, c.hi);
+        marker(chart, {0, 0, 0}, 3);
+        field3d(chart, {0, 0, 0}, c.direction);
+        const Picture p = draw(window, chart);
+        EXPECT_EQ(boxOf(p, 0, 0, w, w, isBlue).count, 0);
+        EXPECT_TRUE(isRed(plenx::test::up(p, m.x, m.y)));
+    }
 }
 
 // Buffer sizes by element type and dimensions: positions in the element
