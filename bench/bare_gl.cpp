@@ -401,10 +401,17 @@ void Scene::frame(const std::vector<float>* refill) {
             glDrawArrays(s->kind == Kind::Line ? GL_LINE_STRIP : GL_POINTS, 0,
                          s->count);
             break;
-        case Kind::Field2D:
-            glUniform4f(s->box, 0.9f, 0.9f, 0.f, 0.f);
+        case Kind::Field2D: {
+            // Arrows scale with the data's box: the 2D chart's plot area
+            // (the window less its margins), so that both sides draw
+            // arrows of the same size in pixels.
+            const float w = static_cast<float>(s->width);
+            const float h = static_cast<float>(s->height);
+            const float sx = (w - 109.f) / w, sy = (h - 57.f) / h;
+            glUniform4f(s->box, sx, sy, 93.f / w * sx, 41.f / h * sy);
             glDrawArrays(GL_POINTS, 0, s->count);
             break;
+        }
         case Kind::Field3D:
             glDrawArrays(GL_POINTS, 0, s->count);
             break;
