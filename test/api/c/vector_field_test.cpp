@@ -246,6 +246,48 @@ TEST_F(VectorFieldTest, ArrowSizeDoesNotDependOnTheDirectionsLength) {
     }
 }
 
+// Integer positions reach the shaders as their values: a field of shorts,
+// and one of unsigned bytes, draw where a field of floats does.
+TEST_F(VectorFieldTest, IntegerPositionsDrawWhereFloatsDo) {
+    const int w = 400, h = 300;
+    pn_window window = open(w, h);
+    pn_chart floats = chart2d(0, 10, 0, 10);
+    field(floats, {3, 6}, {0, 1});
+    const Box expected = redBox(draw(window, floats));
+    ASSERT_GT(expected.count, 10);
+
+    const short shorts[] = {3, 6};
+    const unsigned char bytes[] = {3, 6};
+    const struct {
+        pn_dtype type;
+        const void* data;
+        size_t size;
+    } cases[] = {{PN_SHORT, shorts, sizeof shorts},
+                 {PN_UNSIGNED_CHAR, bytes, sizeof bytes}};
+    const std::vector<float> up = {0, 1};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        pn_chart chart = chart2d(0, 10, 0, 10);
+        pn_vector_field f = nullptr;
+        ASSERT_EQ(pn_add_vector_field_to_chart(&f, chart, 1, c.type),
+                  PN_SUCCESS);
+        fields.push_back(f);
+        ASSERT_EQ(pn_set_vector_field_color(f, 1, 0, 0, 1), PN_SUCCESS);
+        unsigned vbo = 0, bytesAllowed = 0;
+        ASSERT_EQ(pn_get_vector_field_vertex_buffer(&vbo, f), PN_SUCCESS);
+        ASSERT_EQ(pn_get_vector_field_vertex_buffer_size(&bytesAllowed, f),
+                  PN_SUCCESS);
+        ASSERT_EQ(bytesAllowed, c.size);
+        ASSERT_EQ(pn_update_vertex_buffer(vbo, c.size, c.data), PN_SUCCESS);
+        fill(f, pn_get_vector_field_direction_buffer, up);
+        const Box box = redBox(draw(window, chart));
+        EXPECT_EQ(box.left, expected.left);
+        EXPECT_EQ(box.right, expected.right);
+        EXPECT_EQ(box.bottom, expected.bottom);
+        EXPECT_EQ(box.top, expected.top);
+    }
+}
+
 // The field's colour until the colour buffer's id is asked for, the
 // buffer's colours from then on; alphas likewise, blended over white.
 TEST_F(VectorFieldTest, PerPointColoursAndAlphasAfterTheirIdsAreAsked) {
