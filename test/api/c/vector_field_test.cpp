@@ -49,9 +49,9 @@ class VectorFieldTest : public ::testing::Test {
         for (pn_window w : windows) pn_destroy_window(w);
     }
 
-    pn_window open(int w, int h) {
+    pn_window open(int w, int h, pn_window share = nullptr) {
         pn_window window = nullptr;
-        EXPECT_EQ(pn_create_window(&window, w, h, "vector field", nullptr,
+        EXPECT_EQ(pn_create_window(&window, w, h, "vector field", share,
                                    true),
                   PN_SUCCESS);
         windows.push_back(window);
@@ -546,6 +546,75 @@ TEST_F(VectorField3dTest, NearFacesCoverTheMarkerAtThePoint) {
         EXPECT_EQ(boxOf(p, 0, 0, w, w, isBlue).count, 0);
         EXPECT_TRUE(isRed(plenx::test::up(p, m.x, m.y)));
     }
+}
+
+// Every face of an arrow shows from the side it is seen from, whichever
+// way the arrow turns: for the 26 directions toward the faces, edges and
+// corners of a cube, with limits low to high and high to low, the arrow's
+// near faces hide a marker drawn at its point, inside the arrow's head.
+TEST_F(VectorField3dTest, EveryFaceShowsFromEverySide) {
+    const int w = 1000;
+    pn_window window = open(w, w);
+    const Point m = pixelOf(0, 0, 0, w);
+    for (float lo : {-1.f, 1.f}) {
+        for (int i = 0; i < 27; ++i) {
+            const std::vector<float> direction = {float(i % 3 - 1),
+                                                  float(i / 3 % 3 - 1),
+                                                  float(i / 9 - 1)};
+            if (i == 13) continue;  // (0, 0, 0)
+            SCOPED_TRACE(testing::Message()
+                         << "direction " << direction[0] << ", "
+                         << direction[1] << ", " << direction[2]
+                         << "; limits from " << lo << " to " << -lo);
+            pn_chart chart = chart3d(lo, -lo, lo, -lo, lo, -lo);
+            marker(chart, {0, 0, 0}, 3);
+            field3d(chart, {0, 0, 0}, direction);
+            const Picture p = draw(window, chart);
+            EXPECT_EQ(boxOf(p, 0, 0, w, w, isBlue).count, 0);
+            EXPECT_TRUE(isRed(plenx::test::up(p, m.x, m.y)));
+        }
+    }
+}
+
+// Each window draws the field through its own vertex array: a second
+// window sharing the first one's objects shows the same arrow, and both
+// show the colours of a colour buffer asked for after they have drawn.
+TEST_F(VectorField3dTest, EveryWindowThatSharesObjectsDrawsTheField) {
+    const int w = 600;
+    pn_window first = open(w, w);
+    pn_window second = open(w, w, first);
+    pn_chart chart = chart3d(-1, 1, -1, 1, -1, 1);
+    pn_vector_field f = field3d(chart, {0, 0, 0}, {1, 0, 0});
+    const Box drawn = redBox(draw(first, chart));
+    ASSERT_GT(drawn.count, 10);
+    const Box shared = redBox(draw(second, chart));
+    EXPECT_EQ(shared.left, drawn.left);
+    EXPECT_EQ(shared.right, drawn.right);
+    EXPECT_EQ(shared.bottom, drawn.bottom);
+    EXPECT_EQ(shared.top, drawn.top);
+
+    unsigned cbo = 0;
+    ASSERT_EQ(pn_get_vector_field_color_buffer(&cbo, f), PN_SUCCESS);
+    const std::vector<float> blue = {0, 0, 1};
+    ASSERT_EQ(pn_update_vertex_buffer(cbo, 12, blue.data()), PN_SUCCESS);
+    for (pn_window window : {first, second}) {
+        SCOPED_TRACE(window == first ? "first window" : "second window");
+        const Picture p = draw(window, chart);
+        EXPECT_EQ(redBox(p).count, 0);
+        const Box box = boxOf(p, 0, 0, w, w, isBlue);
+        EXPECT_GT(box.count, drawn.count / 2);
+        EXPECT_GE(box.left, drawn.left - 1);
+        EXPECT_LE(box.right, drawn.right + 1);
+    }
+
+    // The chart keeps drawing the field once its handle is gone, and the
+    // first window once the second one is gone.
+    ASSERT_EQ(pn_destroy_vector_field(f), PN_SUCCESS);
+    fields.erase(std::find(fields.begin(), fields.end(), f));
+    pn_destroy_window(second);
+    windows.pop_back();
+    EXPECT_GT(boxOf(draw(first, chart), 0, 0, w, w, isBlue).count,
+              drawn.count / 2);
 }
 
 // Buffer sizes by element type and dimensions: positions in the element
