@@ -1,6 +1,7 @@
 /* Shared by the examples: command line, error checks and the frame loop.
  *
  *   example [--interactive] [--frames N] [output.png]
+ *   example --help
  *
  * Without --interactive an example draws its frames, saves the last one to
  * the output path and exits. With --interactive it keeps drawing until its
@@ -10,6 +11,8 @@
 #define PLENX_EXAMPLE_COMMON_H
 
 #include <plenx.h>
+
+#include "example_usage.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -29,7 +32,10 @@ static example_args example_parse(int argc, char** argv, const char* output,
     args.interactive = 0;
     args.frames = frames;
     for (i = 1; i < argc; ++i) {
-        if (strcmp(argv[i], "--interactive") == 0) {
+        if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
+            printf(EXAMPLE_USAGE, argv[0], frames, output);
+            exit(0);
+        } else if (strcmp(argv[i], "--interactive") == 0) {
             args.interactive = 1;
         } else if (strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             args.frames = atoi(argv[++i]);

@@ -2,12 +2,15 @@
 // example_common.h.
 //
 //   example [--interactive] [--frames N] [output.png]
+//   example --help
 //
 // Failures come as plenx::Error, which main catches and prints.
 #ifndef PLENX_EXAMPLE_COMMON_HPP
 #define PLENX_EXAMPLE_COMMON_HPP
 
 #include <plenx.hpp>
+
+#include "example_usage.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +26,12 @@ struct ExampleArgs {
                 int defaultFrames)
         : output(defaultOutput), interactive(false), frames(defaultFrames) {
         for (int i = 1; i < argc; ++i) {
-            if (std::strcmp(argv[i], "--interactive") == 0) {
+            if (std::strcmp(argv[i], "--help") == 0 ||
+                std::strcmp(argv[i], "-h") == 0) {
+                std::printf(EXAMPLE_USAGE, argv[0], defaultFrames,
+                            defaultOutput);
+                std::exit(0);
+            } else if (std::strcmp(argv[i], "--interactive") == 0) {
                 interactive = true;
             } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
                 frames = std::atoi(argv[++i]);

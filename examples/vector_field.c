@@ -82,10 +82,8 @@ int main(int argc, char** argv) {
     CHECK(pn_create_chart(&flow, PN_CHART_2D));
     CHECK(pn_set_chart_axes_limits(flow, -1.1f, 1.1f, -1.1f, 1.1f, 0.f, 0.f));
     CHECK(pn_set_chart_axes_titles(flow, "x", "y", NULL));
-    CHECK(pn_set_chart_legend_position(flow, 0.72f, 0.95f));
     CHECK(pn_add_vector_field_to_chart(&field, flow, SIDE * SIDE, PN_FLOAT));
     CHECK(pn_set_vector_field_color(field, 0.5f, 0.2f, 0.5f, 1.f));
-    CHECK(pn_set_vector_field_legend(field, "(-y, x)"));
     fill(field, points, directions, colors);
 
     CHECK(pn_create_chart(&flow3, PN_CHART_3D));
