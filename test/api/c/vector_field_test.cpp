@@ -549,29 +549,51 @@ TEST_F(VectorField3dTest, NearFacesCoverTheMarkerAtThePoint) {
 }
 
 // Every face of an arrow shows from the side it is seen from, whichever
-// way the arrow turns: for the 26 directions toward the faces, edges and
-// corners of a cube, with limits low to high and high to low, the arrow's
-// near faces hide a marker drawn at its point, inside the arrow's head.
+// way the arrow turns: arrows in the 26 directions toward the faces, edges
+// and corners of a cube, in two rows far enough apart not to touch, with
+// limits low to high and high to low; the near faces of each arrow hide a
+// marker drawn at its point, inside the arrow's head.
 TEST_F(VectorField3dTest, EveryFaceShowsFromEverySide) {
     const int w = 1000;
     pn_window window = open(w, w);
-    const Point m = pixelOf(0, 0, 0, w);
+    std::vector<float> points, directions;
+    for (int i = 0, k = 0; i < 27; ++i) {
+        if (i == 13) continue;  // (0, 0, 0)
+        const float direction[3] = {float(i % 3 - 1), float(i / 3 % 3 - 1),
+                                    float(i / 9 - 1)};
+        const float point[3] = {-0.84f + 0.14f * (k % 13), 0,
+                                k < 13 ? -0.5f : 0.5f};
+        points.insert(points.end(), point, point + 3);
+        directions.insert(directions.end(), direction, direction + 3);
+        ++k;
+    }
     for (float lo : {-1.f, 1.f}) {
-        for (int i = 0; i < 27; ++i) {
-            const std::vector<float> direction = {float(i % 3 - 1),
-                                                  float(i / 3 % 3 - 1),
-                                                  float(i / 9 - 1)};
-            if (i == 13) continue;  // (0, 0, 0)
-            SCOPED_TRACE(testing::Message()
-                         << "direction " << direction[0] << ", "
-                         << direction[1] << ", " << direction[2]
-                         << "; limits from " << lo << " to " << -lo);
-            pn_chart chart = chart3d(lo, -lo, lo, -lo, lo, -lo);
-            marker(chart, {0, 0, 0}, 3);
-            field3d(chart, {0, 0, 0}, direction);
-            const Picture p = draw(window, chart);
-            EXPECT_EQ(boxOf(p, 0, 0, w, w, isBlue).count, 0);
-            EXPECT_TRUE(isRed(plenx::test::up(p, m.x, m.y)));
+        SCOPED_TRACE(testing::Message() << "limits from " << lo << " to "
+                                        << -lo);
+        pn_chart chart = chart3d(lo, -lo, lo, -lo, lo, -lo);
+        pn_plot markers = nullptr;
+        ASSERT_EQ(pn_add_plot_to_chart(&markers, chart, 26, PN_FLOAT,
+                                       PN_PLOT_SCATTER, PN_MARKER_SQUARE),
+                  PN_SUCCESS);
+        plots.push_back(markers);
+        ASSERT_EQ(pn_set_plot_color(markers, 0, 0, 1, 1), PN_SUCCESS);
+        ASSERT_EQ(pn_set_plot_marker_size(markers, 3), PN_SUCCESS);
+        unsigned vbo = 0;
+        ASSERT_EQ(pn_get_plot_vertex_buffer(&vbo, markers), PN_SUCCESS);
+        ASSERT_EQ(pn_update_vertex_buffer(vbo, points.size() * sizeof(float),
+                                          points.data()),
+                  PN_SUCCESS);
+        field3d(chart, points, directions);
+        const Picture p = draw(window, chart);
+        EXPECT_EQ(boxOf(p, 0, 0, w, w, isBlue).count, 0);
+        for (size_t k = 0; k < 26; ++k) {
+            const float* d = &directions[3 * k];
+            const float* q = &points[3 * k];
+            // The limits run from lo to -lo: cube coordinates are data
+            // times -lo.
+            const Point at = pixelOf(-lo * q[0], -lo * q[1], -lo * q[2], w);
+            EXPECT_TRUE(isRed(plenx::test::up(p, at.x, at.y)))
+                << "direction " << d[0] << ", " << d[1] << ", " << d[2];
         }
     }
 }
