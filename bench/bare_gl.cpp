@@ -36,6 +36,32 @@ void main() {
     color = vec4(0.0, 1.0, 0.0, 1.0);
 })";
 
+const char* const point3_vs = R"(#version 330 core
+layout(location = 0) in vec3 point;
+uniform mat4 transform;
+void main() {
+    gl_Position = transform * vec4(point, 1.0);
+    gl_PointSize = 12.0;
+})";
+
+// Height from 0 at the top to 1 at the bottom, as a hue: red at both ends.
+const char* const height_vs = R"(#version 330 core
+layout(location = 0) in vec3 point;
+uniform mat4 transform;
+out float height;
+void main() {
+    height = (1.0 - point.z) * 0.5;
+    gl_Position = transform * vec4(point, 1.0);
+})";
+
+const char* const height_fs = R"(#version 330 core
+in float height;
+out vec4 color;
+void main() {
+    vec3 k = vec3(1.0, 2.0 / 3.0, 1.0 / 3.0);
+    color = vec4(clamp(abs(fract(vec3(height) + k) * 6.0 - 3.0) - 1.0, 0.0, 1.0), 1.0);
+})";
+
 const char* const bar_vs = R"(#version 330 core
 layout(location = 0) in vec2 corner;
 layout(location = 1) in float freq;
@@ -200,6 +226,32 @@ GLuint link(const char* vs, const char* fs, const char* gs = nullptr) {
     return program;
 }
 
+// The library's 3D chart view of the [-1, 1] cube: seen from above a
+// front corner, with data (x, y, z) along the frame's (y, z, x), so data z
+// is up.
+glm::mat4 cubeView() {
+    return glm::ortho(-1.75f, 1.75f, -1.75f, 1.75f, -0.001f, 1000.f) *
+           glm::lookAt(glm::vec3(-1.f, 0.5f, 1.f), glm::vec3(1.f, -1.f, -1.f),
+                       glm::vec3(0.f, 1.f, 0.f)) *
+           glm::mat4(glm::vec4(0, 0, 1, 0), glm::vec4(1, 0, 0, 0),
+                     glm::vec4(0, 1, 0, 0), glm::vec4(0, 0, 0, 1));
+}
+
+// Triangle strips through a grid of side x side points, joined by repeated
+// indices.
+std::vector<GLuint> stripIndices(const GLuint side) {
+    std::vector<GLuint> indices;
+    for (GLuint r = 0; r + 1 < side; ++r) {
+        if (r > 0) indices.push_back(r * side);
+        for (GLuint c = 0; c < side; ++c) {
+            indices.push_back(r * side + c);
+            indices.push_back((r + 1) * side + c);
+        }
+        if (r + 2 < side) indices.push_back((r + 2) * side - 1);
+    }
+    return indices;
+}
+
 }  // namespace
 
 struct Scene::State {
@@ -207,7 +259,7 @@ struct Scene::State {
     GLFWwindow* window = nullptr;
     int width = 0, height = 0, side = 0;
     GLuint program = 0, vao = 0, vbo = 0, quad = 0, unpack = 0, tex = 0,
-           cmap = 0, pack = 0;
+           cmap = 0, pack = 0, ibo = 0;
     GLsizei count = 0;
     GLint box = -1, nbins = -1, ymax = -1, texUnit = -1, cmapUnit = -1,
           transform = -1;
@@ -261,6 +313,35 @@ Scene::Scene(Kind kind, int width, int height, const std::vector<float>& data,
             glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
             s->count = static_cast<GLsizei>(data.size() / 2);
             break;
+        case Kind::Surface:
+        case Kind::Scatter3: {
+            const bool mesh = kind == Kind::Surface;
+            s->program = mesh ? link(glsl::height_vs, glsl::height_fs)
+                              : link(glsl::point3_vs, glsl::marker_fs);
+            s->transform = glGetUniformLocation(s->program, "transform");
+            glUseProgram(s->program);
+            glUniformMatrix4fv(s->transform, 1, GL_FALSE,
+                               glm::value_ptr(cubeView()));
+            glUseProgram(0);
+            glBindBuffer(GL_ARRAY_BUFFER, s->vbo);
+            glBufferData(GL_ARRAY_BUFFER, data.size() * sizeof(float),
+                         data.data(), GL_DYNAMIC_DRAW);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+            s->count = static_cast<GLsizei>(data.size() / 3);
+            if (mesh) {
+                const std::vector<GLuint> indices =
+                    stripIndices(static_cast<GLuint>(side));
+                glGenBuffers(1, &s->ibo);
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s->ibo);
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                             indices.size() * sizeof(GLuint), indices.data(),
+                             GL_STATIC_DRAW);
+                s->count = static_cast<GLsizei>(indices.size());
+            }
+            glEnable(GL_DEPTH_TEST);
+            break;
+        }
         case Kind::Histogram:
             s->program = link(glsl::bar_vs, glsl::bar_fs);
             s->nbins = glGetUniformLocation(s->program, "nbins");
@@ -309,15 +390,9 @@ Scene::Scene(Kind kind, int width, int height, const std::vector<float>& data,
             glVertexAttribPointer(
                 1, 3, GL_FLOAT, GL_FALSE, 0,
                 reinterpret_cast<const void*>(data.size() / 2 * sizeof(float)));
-            // Seen from above a front corner, data z up, as the chart does.
-            const glm::mat4 view =
-                glm::ortho(-1.75f, 1.75f, -1.75f, 1.75f, -0.001f, 1000.f) *
-                glm::lookAt(glm::vec3(-1.f, 0.5f, 1.f), glm::vec3(1.f, -1.f, -1.f),
-                            glm::vec3(0.f, 1.f, 0.f)) *
-                glm::mat4(glm::vec4(0, 0, 1, 0), glm::vec4(1, 0, 0, 0),
-                          glm::vec4(0, 1, 0, 0), glm::vec4(0, 0, 0, 1));
             glUseProgram(s->program);
-            glUniformMatrix4fv(s->transform, 1, GL_FALSE, glm::value_ptr(view));
+            glUniformMatrix4fv(s->transform, 1, GL_FALSE,
+                               glm::value_ptr(cubeView()));
             glUseProgram(0);
             glEnable(GL_DEPTH_TEST);
             glEnable(GL_CULL_FACE);
@@ -370,6 +445,7 @@ Scene::~Scene() {
     glDeleteBuffers(1, &s->vbo);
     glDeleteBuffers(1, &s->pack);
     if (s->quad) glDeleteBuffers(1, &s->quad);
+    if (s->ibo) glDeleteBuffers(1, &s->ibo);
     if (s->unpack) glDeleteBuffers(1, &s->unpack);
     if (s->tex) glDeleteTextures(1, &s->tex);
     if (s->cmap) glDeleteTextures(1, &s->cmap);
@@ -413,6 +489,12 @@ void Scene::frame(const std::vector<float>* refill) {
             break;
         }
         case Kind::Field3D:
+            glDrawArrays(GL_POINTS, 0, s->count);
+            break;
+        case Kind::Surface:
+            glDrawElements(GL_TRIANGLE_STRIP, s->count, GL_UNSIGNED_INT, nullptr);
+            break;
+        case Kind::Scatter3:
             glDrawArrays(GL_POINTS, 0, s->count);
             break;
         case Kind::Histogram:

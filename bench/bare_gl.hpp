@@ -12,7 +12,16 @@
 
 namespace bare {
 
-enum class Kind { Line, Scatter, Histogram, Image, Field2D, Field3D };
+enum class Kind {
+    Line,
+    Scatter,
+    Histogram,
+    Image,
+    Field2D,
+    Field3D,
+    Surface,
+    Scatter3
+};
 
 class Scene {
   public:
@@ -20,7 +29,10 @@ class Scene {
     /// data: 2D points (x, y) for lines and scatters, bin values for
     /// histograms, a one-component float image of `side` x `side` for
     /// images, the points and then the directions (2 or 3 floats each) of
-    /// a vector field.
+    /// a vector field, 3D points (x, y, z) in [-1, 1] for 3D scatters and for
+    /// surfaces, these a grid of `side` rows of `side` points drawn as
+    /// triangle strips coloured by height. 3D data is seen from the fixed
+    /// eye of the library's 3D chart.
     Scene(Kind kind, int width, int height, const std::vector<float>& data,
           int side = 0);
     ~Scene();

@@ -102,6 +102,33 @@ std::vector<float> binValues(size_t n) {
     return bins;
 }
 
+// A grid of side x side points (x, y, z), row after row, over [-1, 1]^2.
+std::vector<float> surfacePoints(size_t side) {
+    std::vector<float> points(3 * side * side);
+    for (size_t r = 0; r < side; ++r)
+        for (size_t c = 0; c < side; ++c) {
+            float* p = &points[3 * (r * side + c)];
+            p[0] = -1.f + 2.f * static_cast<float>(r) / static_cast<float>(side - 1);
+            p[1] = -1.f + 2.f * static_cast<float>(c) / static_cast<float>(side - 1);
+            p[2] = 0.8f * std::sin(6.f * p[0]) * std::cos(5.f * p[1]);
+        }
+    return points;
+}
+
+// n points (x, y, z) on a sphere of radius 0.9, spread by the golden angle.
+std::vector<float> spherePoints(size_t n) {
+    std::vector<float> points(3 * n);
+    for (size_t i = 0; i < n; ++i) {
+        const float z = 1.f - 2.f * (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
+        const float r = std::sqrt(1.f - z * z);
+        const float a = 2.39996323f * static_cast<float>(i);
+        points[3 * i] = 0.9f * r * std::cos(a);
+        points[3 * i + 1] = 0.9f * r * std::sin(a);
+        points[3 * i + 2] = 0.9f * z;
+    }
+    return points;
+}
+
 std::vector<float> imagePixels(size_t side) {
     std::vector<float> pixels(side * side);
     for (size_t y = 0; y < side; ++y)
@@ -115,12 +142,19 @@ std::vector<float> imagePixels(size_t side) {
 
 using bare::Kind;
 
+// Library fps / bare fps, at least: 2D charts, and 3D charts, which draw
+// a box, three grids and their labels in front of the data.
+constexpr double FRAME_GOAL = 0.95;
+constexpr double FRAME_GOAL_3D = 0.90;
+
 // One thing drawn: a kind of chart, its size (points, bins, or the side of
-// a square image) and whether its data is refilled every frame.
+// a square image or surface), whether its data is refilled every frame, and
+// the frame-rate goal.
 struct Case {
     Kind kind;
     size_t size;
     bool stream;
+    double goal = FRAME_GOAL;
 };
 
 const char* kindName(Kind kind) {
@@ -131,6 +165,8 @@ const char* kindName(Kind kind) {
         case Kind::Image: return "image";
         case Kind::Field2D: return "field 2D";
         case Kind::Field3D: return "field 3D";
+        case Kind::Surface: return "surface";
+        case Kind::Scatter3: return "scatter3";
     }
     return "?";
 }
@@ -148,8 +184,8 @@ std::string sizeName(size_t n) {
 
 std::string caseName(const Case& c) {
     std::string name = std::string(kindName(c.kind)) + " ";
-    name += c.kind == Kind::Image ? std::to_string(c.size) + "^2"
-                                  : sizeName(c.size);
+    const bool square = c.kind == Kind::Image || c.kind == Kind::Surface;
+    name += square ? std::to_string(c.size) + "^2" : sizeName(c.size);
     name += c.stream ? " stream" : " static";
     return name;
 }
@@ -162,6 +198,8 @@ std::vector<float> caseData(const Case& c) {
         case Kind::Image: return imagePixels(c.size);
         case Kind::Field2D: return fieldData(c.size, 2);
         case Kind::Field3D: return fieldData(c.size, 3);
+        case Kind::Surface: return surfacePoints(c.size);
+        case Kind::Scatter3: return spherePoints(c.size);
     }
     return {};
 }
@@ -190,6 +228,24 @@ class LibraryScene : public Scene {
             check(pn_get_pixel_buffer(&buffer, picture), "pn_get_pixel_buffer");
             check(pn_get_image_size(&bytes, picture), "pn_get_image_size");
             check(pn_update_pixel_buffer(buffer, bytes, data.data()), "update");
+            return;
+        }
+        if (c.kind == Kind::Surface || c.kind == Kind::Scatter3) {
+            // A grid of side x side points, or a scatter of one row.
+            const bool mesh = c.kind == Kind::Surface;
+            const unsigned n = static_cast<unsigned>(c.size);
+            check(pn_create_chart(&chart, PN_CHART_3D), "pn_create_chart");
+            check(pn_set_chart_axes_limits(chart, -1.f, 1.f, -1.f, 1.f, -1.f, 1.f),
+                  "pn_set_chart_axes_limits");
+            check(pn_add_surface_to_chart(&surface, chart, mesh ? n : 1, n,
+                                          PN_FLOAT,
+                                          mesh ? PN_PLOT_SURFACE : PN_PLOT_SCATTER,
+                                          mesh ? PN_MARKER_NONE : PN_MARKER_CIRCLE),
+                  "pn_add_surface_to_chart");
+            check(pn_get_surface_vertex_buffer(&buffer, surface), "vbo");
+            check(pn_get_surface_vertex_buffer_size(&bytes, surface), "size");
+            check(pn_make_window_current(window), "pn_make_window_current");
+            check(pn_update_vertex_buffer(buffer, bytes, data.data()), "update");
             return;
         }
         const bool field = c.kind == Kind::Field2D || c.kind == Kind::Field3D;
@@ -233,6 +289,7 @@ class LibraryScene : public Scene {
         pn_destroy_plot(plot);
         pn_destroy_histogram(histogram);
         pn_destroy_vector_field(arrows);
+        pn_destroy_surface(surface);
         pn_destroy_chart(chart);
         pn_destroy_image(picture);
         pn_destroy_window(window);
@@ -265,6 +322,7 @@ class LibraryScene : public Scene {
     pn_plot plot = nullptr;
     pn_histogram histogram = nullptr;
     pn_vector_field arrows = nullptr;
+    pn_surface surface = nullptr;
     pn_image picture = nullptr;
     unsigned buffer = 0;
     unsigned bytes = 0;
@@ -276,7 +334,9 @@ class BareScene : public Scene {
         : data(data),
           stream(c.stream),
           scene(c.kind, WIDTH, HEIGHT, data,
-                c.kind == Kind::Image ? static_cast<int>(c.size) : 0) {}
+                c.kind == Kind::Image || c.kind == Kind::Surface
+                    ? static_cast<int>(c.size)
+                    : 0) {}
 
     void frame() override { scene.frame(stream ? &data : nullptr); }
     void finish() override { scene.finish(); }
@@ -368,12 +428,14 @@ std::pair<double, double> measureRound(Scene& library, Scene& bare,
 
 struct FrameResult {
     std::string name;
+    double goal = FRAME_GOAL;
     std::vector<double> library, bare, ratios;
 };
 
 FrameResult measureCase(const Case& c, const Options& options) {
     FrameResult result;
     result.name = caseName(c);
+    result.goal = c.goal;
     const std::vector<float> data = caseData(c);
     for (int rep = 0; rep < options.reps; ++rep) {
         const bool libraryFirst = rep % 2 == 0;
@@ -515,7 +577,6 @@ StartupResult measureStartup(const Options& options) {
 
 // ---------------------------------------------------------------- report
 
-constexpr double FRAME_GOAL = 0.95;    // library fps / bare fps, at least
 constexpr double MEMORY_GOAL = 1.10;   // library bytes per point / bare, at most
 constexpr double STARTUP_GOAL = 1.10;  // library ms / bare ms, at most
 
@@ -536,8 +597,12 @@ std::vector<Case> frameCases() {
     cases.push_back({Kind::Scatter, 100000, false});
     for (size_t n : {10000, 100000}) cases.push_back({Kind::Histogram, n, false});
     for (size_t side : {1024, 4096}) cases.push_back({Kind::Image, side, true});
-    for (Kind kind : {Kind::Field2D, Kind::Field3D})
-        for (size_t n : {10000, 100000}) cases.push_back({kind, n, false});
+    for (size_t n : {10000, 100000}) cases.push_back({Kind::Field2D, n, false});
+    for (size_t n : {10000, 100000})
+        cases.push_back({Kind::Field3D, n, false, FRAME_GOAL_3D});
+    cases.push_back({Kind::Surface, 1000, true, FRAME_GOAL_3D});
+    for (size_t n : {100000, 1000000})
+        cases.push_back({Kind::Scatter3, n, false, FRAME_GOAL_3D});
     return cases;
 }
 
@@ -565,16 +630,16 @@ int runAll(const Options& options) {
     if (!frames.empty()) {
         std::printf("\n%-22s %11s %7s %11s %7s %7s %13s  %s\n", "case (points)",
                     "library fps", "spread", "bare fps", "spread", "ratio",
-                    "ratio range", "goal >= 0.95");
+                    "ratio range", "goal");
         for (const FrameResult& r : frames) {
             const Stats lib = statsOf(r.library), bare = statsOf(r.bare),
                         ratio = statsOf(r.ratios);
-            const bool pass = ratio.median >= FRAME_GOAL;
+            const bool pass = ratio.median >= r.goal;
             allPass = allPass && pass;
-            std::printf("%-22s %11.1f %6.1f%% %11.1f %6.1f%% %7.3f %6.3f..%-6.3f  %s\n",
+            std::printf("%-22s %11.1f %6.1f%% %11.1f %6.1f%% %7.3f %6.3f..%-6.3f  >= %.2f %s\n",
                         r.name.c_str(), lib.median, lib.spread(), bare.median,
                         bare.spread(), ratio.median, ratio.min, ratio.max,
-                        mark(pass));
+                        r.goal, mark(pass));
         }
         std::printf("(fps: median of the rounds; spread: (max - min) / median; "
                     "ratio: median and range of library/bare per round)\n");
