@@ -356,18 +356,24 @@ TEST_F(ChartInternals, FixedViewOf3DCharts) {
 }
 
 // Dragging in the window's cell turns (right button) or zooms (left button
-// with Ctrl) a 3D chart's plot: its red marker moves, and every other pixel
-// of the frame (the box, grid, ticks, labels and titles) stays as it was.
+// with Ctrl) a 3D chart's plot or 3D scatter: its red marker moves, and
+// every other pixel of the frame (the box, grid, ticks, labels and titles)
+// stays as it was.
 TEST(Chart3DMouse, TurningAndZoomingMoveThePlotNotTheBox) {
     const struct {
         const char* what;
         int button, mods;
         int drags;
         float x0, y0, x1, y1;  // each drag, in screen units
+        bool scatter3;         // the marker of a 3D scatter, not of a plot
     } cases[] = {
-        {"turn", GLFW_MOUSE_BUTTON_RIGHT, 0, 1, 300, 300, 360, 280},
+        {"turn", GLFW_MOUSE_BUTTON_RIGHT, 0, 1, 300, 300, 360, 280, false},
         {"zoom", GLFW_MOUSE_BUTTON_LEFT, GLFW_MOD_CONTROL, 10, 300, 550, 300,
-         50},
+         50, false},
+        {"turn scatter", GLFW_MOUSE_BUTTON_RIGHT, 0, 1, 300, 300, 360, 280,
+         true},
+        {"zoom scatter", GLFW_MOUSE_BUTTON_LEFT, GLFW_MOD_CONTROL, 10, 300,
+         550, 300, 50, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -379,14 +385,24 @@ TEST(Chart3DMouse, TurningAndZoomingMoveThePlotNotTheBox) {
         ASSERT_EQ(pn_set_chart_axes_limits(chart, 0, 1, 0, 1, 0, 1),
                   PN_SUCCESS);
         pn_plot marker = nullptr;
-        ASSERT_EQ(pn_add_plot_to_chart(&marker, chart, 1, PN_FLOAT,
-                                       PN_PLOT_SCATTER, PN_MARKER_SQUARE),
-                  PN_SUCCESS);
-        ASSERT_EQ(pn_set_plot_color(marker, 1, 0, 0, 1), PN_SUCCESS);
-        ASSERT_EQ(pn_set_plot_marker_size(marker, 16), PN_SUCCESS);
+        pn_surface scatter = nullptr;  // of one point, 12 pixels
         unsigned vbo = 0;
+        if (c.scatter3) {
+            ASSERT_EQ(pn_add_surface_to_chart(&scatter, chart, 1, 1, PN_FLOAT,
+                                              PN_PLOT_SCATTER,
+                                              PN_MARKER_SQUARE),
+                      PN_SUCCESS);
+            ASSERT_EQ(pn_set_surface_color(scatter, 1, 0, 0, 1), PN_SUCCESS);
+            ASSERT_EQ(pn_get_surface_vertex_buffer(&vbo, scatter), PN_SUCCESS);
+        } else {
+            ASSERT_EQ(pn_add_plot_to_chart(&marker, chart, 1, PN_FLOAT,
+                                           PN_PLOT_SCATTER, PN_MARKER_SQUARE),
+                      PN_SUCCESS);
+            ASSERT_EQ(pn_set_plot_color(marker, 1, 0, 0, 1), PN_SUCCESS);
+            ASSERT_EQ(pn_set_plot_marker_size(marker, 16), PN_SUCCESS);
+            ASSERT_EQ(pn_get_plot_vertex_buffer(&vbo, marker), PN_SUCCESS);
+        }
         const float point[3] = {0.75f, 0.75f, 0.75f};
-        ASSERT_EQ(pn_get_plot_vertex_buffer(&vbo, marker), PN_SUCCESS);
         ASSERT_EQ(pn_update_vertex_buffer(vbo, sizeof point, point),
                   PN_SUCCESS);
 
@@ -451,6 +467,7 @@ TEST(Chart3DMouse, TurningAndZoomingMoveThePlotNotTheBox) {
         EXPECT_EQ(elsewhere, 0);
 
         EXPECT_EQ(pn_destroy_plot(marker), PN_SUCCESS);
+        EXPECT_EQ(pn_destroy_surface(scatter), PN_SUCCESS);
         EXPECT_EQ(pn_destroy_chart(chart), PN_SUCCESS);
         EXPECT_EQ(pn_destroy_window(window), PN_SUCCESS);
     }
