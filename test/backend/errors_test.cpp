@@ -138,9 +138,13 @@ TEST(ProcessException, ThrowMacrosNameThisFileAndLine) {
                   PN_THROW_ARG("void h(int)", 2, "x >= 0");
               }),
               PN_ERR_INVALID_ARGUMENT);
-    // This file lies outside src/, so its whole path is named.
-    const std::string expected = std::string("In function void h(int)\nIn file ") +
-                                 __FILE__ + ":" + std::to_string(line) +
+    // This file lies outside the project's src/, so its path is named from
+    // the last "src/" of the checkout's own path, or whole without one.
+    const std::string file = __FILE__;
+    const size_t cut = file.rfind("src/");
+    const std::string named = cut == std::string::npos ? file : file.substr(cut);
+    const std::string expected = "In function void h(int)\nIn file " + named +
+                                 ":" + std::to_string(line) +
                                  "\nInvalid argument at index 2\nExpected : x >= 0\n";
     EXPECT_EQ(getLastErrorText(), expected);
 }
