@@ -53,7 +53,7 @@ void check(pn_err err, const char* what) {
         std::string text = std::string(what) + " failed: " +
                            pn_err_to_string(err) + "\n" +
                            (message ? message : "");
-        delete[] message;
+        std::free(message);
         throw std::runtime_error(text);
     }
 }

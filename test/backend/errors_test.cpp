@@ -183,7 +183,7 @@ TEST(LastError, TakenTextIsCappedAt1024AndTheRestIsGone) {
     EXPECT_EQ(length, 1024);
     EXPECT_EQ(message[1024], '\0');
     EXPECT_EQ(std::string(message), text.substr(0, 1024));
-    delete[] message;
+    std::free(message);
 
     // The 1976 characters beyond the cap went too.
     message = reinterpret_cast<char*>(0x1);
@@ -204,7 +204,7 @@ TEST(LastError, TextUpToTheCapComesBackWhole) {
         ASSERT_NE(message, nullptr);
         EXPECT_EQ(length, static_cast<int>(std::min<size_t>(size, 1024)));
         EXPECT_EQ(std::string(message), std::string(length, 'x'));
-        delete[] message;
+        std::free(message);
     }
 }
 
@@ -215,14 +215,14 @@ TEST(LastError, NullLengthAlwaysGivesAnArray) {
     pn_get_last_error(&message, nullptr);
     ASSERT_NE(message, nullptr);
     EXPECT_STREQ(message, "two\nlines\n");
-    delete[] message;
+    std::free(message);
 
     // Nothing stored: still a new array, holding "".
     message = nullptr;
     pn_get_last_error(&message, nullptr);
     ASSERT_NE(message, nullptr);
     EXPECT_STREQ(message, "");
-    delete[] message;
+    std::free(message);
 }
 
 TEST(LastError, EmptyTextGivesNullAndZero) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace plenx {
@@ -20,7 +21,7 @@ inline std::string takeLastError() {
     pn_get_last_error(&text, &length);
     std::string result = text ? std::string(text, static_cast<size_t>(length))
                               : std::string();
-    delete[] text;
+    std::free(text);
     return result;
 }
 

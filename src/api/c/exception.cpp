@@ -3,7 +3,8 @@
 #include <plenx.h>
 
 #include <algorithm>
-#include <new>
+#include <cstdlib>
+#include <string>
 
 const char* pn_err_to_string(const pn_err err) {
     switch (err) {
@@ -37,8 +38,9 @@ void pn_get_last_error(char** message, int* length) {
         *message = nullptr;
         return;
     }
-    // Out of memory: hand out nothing rather than throw through C.
-    char* copy = new (std::nothrow) char[n + 1];
+    // From malloc, so that C callers release it with free. Out of memory:
+    // hand out nothing rather than throw through C.
+    char* copy = static_cast<char*>(std::malloc(n + 1));
     if (!copy) {
         *message = nullptr;
         if (length) *length = 0;

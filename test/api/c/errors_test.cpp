@@ -69,8 +69,33 @@ TEST(CErrors, NullLengthGivesANewEmptyArray) {
     EXPECT_STREQ(first, "");
     EXPECT_STREQ(second, "");
     EXPECT_NE(first, second);  // each call hands out its own array
-    delete[] first;
-    delete[] second;
+    std::free(first);
+    std::free(second);
+}
+
+extern "C" int plenx_take_last_error_in_c(char* out, int capacity);
+extern "C" int plenx_take_last_error_no_length_in_c(void);
+
+// The text is allocated so that C's free releases it: a C caller (compiled
+// as C) takes it and frees it, which AddressSanitizer in the sanitized build
+// would report as a mismatch if it came from anything but malloc.
+TEST(CErrors, CCallersReleaseTheTextWithFree) {
+    pn_chart chart = nullptr;
+    ASSERT_EQ(pn_create_chart(&chart, static_cast<pn_chart_type>(5)),
+              PN_ERR_INVALID_ARGUMENT);
+    char copy[2048] = {};
+    const int length = plenx_take_last_error_in_c(copy, sizeof copy);
+    EXPECT_GT(length, 0);
+    EXPECT_EQ(static_cast<size_t>(length), std::string(copy).size());
+    EXPECT_EQ(std::string(copy).rfind("In function plenx::common::Chart::Chart(", 0), 0u)
+        << copy;
+
+    // Nothing stored and a null length: a new "" array, freed the same way.
+    EXPECT_EQ(plenx_take_last_error_no_length_in_c(), 0);
+    // A stored text through the null-length form.
+    ASSERT_EQ(pn_create_chart(&chart, static_cast<pn_chart_type>(5)),
+              PN_ERR_INVALID_ARGUMENT);
+    EXPECT_GT(plenx_take_last_error_no_length_in_c(), 0);
 }
 
 // A failing call echoes its message, and one more newline, to standard
@@ -101,7 +126,7 @@ TEST(CErrors, PrintErrorsEchoesFailuresToStandardError) {
         pn_get_last_error(&message, &length);
         ASSERT_NE(message, nullptr);
         const std::string text(message, static_cast<size_t>(length));
-        delete[] message;
+        std::free(message);
 
         EXPECT_EQ(code, PN_ERR_INVALID_ARGUMENT);
         EXPECT_EQ(text.rfind("In function plenx::common::Chart::Chart(", 0), 0u)
