@@ -348,7 +348,10 @@ TEST(WindowWithoutDisplay, CreateFailsWithOpenGLError) {
     EXPECT_NE(stdoutText.find("In function plenx::wtk::Widget::Widget("),
               std::string::npos)
         << stdoutText;
-    EXPECT_NE(stderrText.find("ERROR: GLFW wasn't able to initalize\n"),
-              std::string::npos)
-        << stderrText;
+    const size_t failure = stderrText.find("ERROR: GLFW wasn't able to initalize\n");
+    EXPECT_NE(failure, std::string::npos) << stderrText;
+    // GLFW's own reason comes first, on a line of its own.
+    ASSERT_GT(failure, 1u) << stderrText;
+    EXPECT_EQ(stderrText[failure - 1], '\n') << stderrText;
+    EXPECT_NE(stderrText[failure - 2], '\n') << stderrText;
 }

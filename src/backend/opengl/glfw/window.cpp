@@ -37,7 +37,11 @@ Widget* widgetOf(GLFWwindow* window) {
     return static_cast<Widget*>(glfwGetWindowUserPointer(window));
 }
 
-void onError(int, const char* description) { std::fputs(description, stderr); }
+// GLFW's own reason for a failure, one line per message.
+void onError(int, const char* description) {
+    std::fputs(description, stderr);
+    std::fputc('\n', stderr);
+}
 
 void onFramebufferSize(GLFWwindow* window, int width, int height) {
     widgetOf(window)->framebufferSizeHandler(width, height);
@@ -62,12 +66,14 @@ void onMouseButton(GLFWwindow* window, int button, int action, int mods) {
 
 Widget::Widget(int width, int height, const char* title, const Widget* share,
                const bool invisible) {
+    // Installed first, so that the reason of a failed start (no display,
+    // for one) reaches standard error too.
+    glfwSetErrorCallback(onError);
     if (!glfwInit()) {
         std::fputs("ERROR: GLFW wasn't able to initalize\n", stderr);
         PN_THROW(CTOR_TEXT, "Windows Constructor: \"GLFW initilization failed\"",
                  PN_ERR_OPENGL);
     }
-    glfwSetErrorCallback(onError);
 
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
