@@ -7,7 +7,11 @@
 #define SIZE 256
 
 int main(int argc, char** argv) {
-    example_args args = example_parse(argc, argv, "colormaps.png", 1);
+    example_args args = example_parse(
+        argc, argv,
+        "A 2D function shown as an image through several colour maps, "
+        "in a grid of cells with titles.",
+        "colormaps.png", 1);
     static const pn_color_map maps[] = {PN_CMAP_DEFAULT, PN_CMAP_VIRIDIS,
                                         PN_CMAP_INFERNO, PN_CMAP_SPECTRUM,
                                         PN_CMAP_HEAT,    PN_CMAP_MOOD};

@@ -1,22 +1,25 @@
 /* Shared by the examples: command line, error checks and the frame loop.
  *
- *   example [--interactive] [--frames N] [output.png]
+ *   example [--interactive] [--frames N] [OUTPUT]
  *   example --help
  *
  * Without --interactive an example draws its frames, saves the last one to
- * the output path and exits. With --interactive it keeps drawing until its
- * window is closed (close button or Escape); the mouse pans (left drag),
- * zooms (Ctrl or Alt + left drag) and rotates (right drag). */
+ * the output path and exits. With --interactive it keeps drawing, at most
+ * about 60 frames a second, until its window is closed (close button or
+ * Escape), then saves the last frame; the mouse pans (left drag), zooms
+ * (Ctrl or Alt + left drag) and rotates (right drag). */
 #ifndef PLENX_EXAMPLE_COMMON_H
 #define PLENX_EXAMPLE_COMMON_H
 
-#include <plenx.h>
+/* clock_gettime and nanosleep, for pacing the interactive loop. */
+#define _POSIX_C_SOURCE 200809L
 
-#include "example_usage.h"
+#include <plenx.h>
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 typedef struct {
     const char* output;
@@ -24,23 +27,68 @@ typedef struct {
     int frames;
 } example_args;
 
-static example_args example_parse(int argc, char** argv, const char* output,
-                                  int frames) {
+static const char* example_name(const char* path) {
+    const char* slash = strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+static void example_usage(FILE* to, const char* name, const char* about,
+                          const char* output, int frames) {
+    fprintf(to,
+            "usage: %s [--interactive] [--frames N] [OUTPUT]\n"
+            "%s\n"
+            "\n"
+            "  OUTPUT         file the last frame is saved to, .png or .bmp\n"
+            "                 (default %s)\n"
+            "  --interactive  keep the window open and drawing until it is\n"
+            "                 closed (close button or Escape), then save;\n"
+            "                 needs a display. Left drag pans, Ctrl or Alt +\n"
+            "                 left drag zooms, right drag rotates, Ctrl +\n"
+            "                 middle click resets the view.\n"
+            "  --frames N     frames to draw before saving, without\n"
+            "                 --interactive (default %d)\n"
+            "  --help         show this text and exit\n",
+            name, about, output, frames);
+}
+
+/* Reads the command line; answers --help, and refuses unknown options,
+ * with the usage. `about` says in a line what the example shows. */
+static example_args example_parse(int argc, char** argv, const char* about,
+                                  const char* output, int frames) {
+    const char* name = example_name(argv[0]);
     example_args args;
-    int i;
+    int i, positional = 0;
     args.output = output;
     args.interactive = 0;
     args.frames = frames;
     for (i = 1; i < argc; ++i) {
-        if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
-            printf(EXAMPLE_USAGE, argv[0], frames, output);
+        const char* arg = argv[i];
+        if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0) {
+            example_usage(stdout, name, about, output, frames);
             exit(0);
-        } else if (strcmp(argv[i], "--interactive") == 0) {
+        } else if (strcmp(arg, "--interactive") == 0) {
             args.interactive = 1;
-        } else if (strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
-            args.frames = atoi(argv[++i]);
+        } else if (strcmp(arg, "--frames") == 0) {
+            char* end = NULL;
+            long n = i + 1 < argc ? strtol(argv[i + 1], &end, 10) : -1;
+            if (i + 1 >= argc || *end != '\0' || n < 1 || n > 1000000) {
+                fprintf(stderr, "%s: --frames needs a count from 1 up\n\n",
+                        name);
+                example_usage(stderr, name, about, output, frames);
+                exit(2);
+            }
+            args.frames = (int)n;
+            ++i;
+        } else if (arg[0] == '-' && arg[1] != '\0') {
+            fprintf(stderr, "%s: unknown option %s\n\n", name, arg);
+            example_usage(stderr, name, about, output, frames);
+            exit(2);
+        } else if (positional++ > 0) {
+            fprintf(stderr, "%s: one output path only (%s)\n\n", name, arg);
+            example_usage(stderr, name, about, output, frames);
+            exit(2);
         } else {
-            args.output = argv[i];
+            args.output = arg;
         }
     }
     return args;
@@ -54,10 +102,36 @@ static void example_check(pn_err err, const char* call, int line) {
     pn_get_last_error(&message, &length);
     fprintf(stderr, "%s (line %d) failed: %d %s\n%s", call, line, (int)err,
             pn_err_to_string(err), message ? message : "");
+    free(message);
     exit(1);
 }
 
 #define CHECK(call) example_check((call), #call, __LINE__)
+
+/* Interactive loops draw at most about 60 frames a second: a window that
+ * shows the same picture need not keep the processor busy. */
+#define EXAMPLE_FRAME_NS 16666667L
+
+static void example_pace(void) {
+    static struct timespec last;
+    static int started = 0;
+    struct timespec now;
+    long elapsed;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (started) {
+        elapsed = (long)(now.tv_sec - last.tv_sec) * 1000000000L +
+                  (now.tv_nsec - last.tv_nsec);
+        if (elapsed >= 0 && elapsed < EXAMPLE_FRAME_NS) {
+            struct timespec rest;
+            rest.tv_sec = 0;
+            rest.tv_nsec = EXAMPLE_FRAME_NS - elapsed;
+            nanosleep(&rest, NULL);
+            clock_gettime(CLOCK_MONOTONIC, &now);
+        }
+    }
+    last = now;
+    started = 1;
+}
 
 /* Whether the loop goes on after `frame` frames. */
 static int example_running(const example_args* args, pn_window window,
@@ -65,6 +139,7 @@ static int example_running(const example_args* args, pn_window window,
     bool closed = false;
     if (!args->interactive) return frame < args->frames;
     CHECK(pn_close_window(&closed, window));
+    if (!closed) example_pace();
     return !closed;
 }
 

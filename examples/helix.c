@@ -16,7 +16,10 @@ static float jitter(unsigned int* state) {
 }
 
 int main(int argc, char** argv) {
-    example_args args = example_parse(argc, argv, "helix.png", 1);
+    example_args args = example_parse(
+        argc, argv,
+        "A 3D chart with a helix as a 3D line and a scatter of points about it.",
+        "helix.png", 1);
     const float pi = 3.14159265f;
     static float line[3 * LINE_POINTS];
     static float cloud[3 * CLOUD_POINTS];

@@ -22,7 +22,11 @@ static float normal(unsigned int* state) {
 }
 
 int main(int argc, char** argv) {
-    example_args args = example_parse(argc, argv, "histogram.png", 1);
+    example_args args = example_parse(
+        argc, argv,
+        "A histogram of random data in a 2D chart next to a line plot "
+        "of its density.",
+        "histogram.png", 1);
     const float lo = -4.f, hi = 4.f, width = (hi - lo) / BINS;
     static float counts[BINS];
     static float curve[2 * CURVE];

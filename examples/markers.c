@@ -4,7 +4,11 @@
 #define PER_ROW 12
 
 int main(int argc, char** argv) {
-    example_args args = example_parse(argc, argv, "markers.png", 1);
+    example_args args = example_parse(
+        argc, argv,
+        "A scatter plot showing each marker shape, one row of points "
+        "per shape.",
+        "markers.png", 1);
     static const char* names[] = {"point", "circle", "square", "triangle",
                                   "cross", "plus",   "star"};
     static const float colors[][3] = {

@@ -6,7 +6,11 @@
 #define POINTS 200
 
 int main(int argc, char** argv) {
-    example_args args = example_parse(argc, argv, "sine_cosine.png", 1);
+    example_args args = example_parse(
+        argc, argv,
+        "A 2D chart with two line plots, sine and cosine, and a "
+        "legend.",
+        "sine_cosine.png", 1);
     pn_window window = NULL;
     pn_chart chart = NULL;
     pn_plot sine = NULL, cosine = NULL;

@@ -7,7 +7,11 @@
 #define POINTS 1000
 
 int main(int argc, char** argv) {
-    example_args args = example_parse(argc, argv, "streaming.png", 300);
+    example_args args = example_parse(
+        argc, argv,
+        "A line whose buffer is refilled every frame: a damped wave "
+        "travelling to the right.",
+        "streaming.png", 300);
     pn_window window = NULL;
     pn_chart chart = NULL;
     pn_plot line = NULL;

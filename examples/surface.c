@@ -8,7 +8,10 @@
 #define HALF_WIDTH 10.f
 
 int main(int argc, char** argv) {
-    example_args args = example_parse(argc, argv, "surface.png", 1);
+    example_args args = example_parse(
+        argc, argv,
+        "A 3D chart with the surface z = sin(r) / r coloured by height.",
+        "surface.png", 1);
     static float points[3 * SIDE * SIDE];
     pn_window window = NULL;
     pn_chart chart = NULL;
