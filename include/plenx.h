@@ -141,61 +141,102 @@ typedef void* pn_vector_field;
 /* 3. Errors --------------------------------------------------------------- */
 
 /* Fixed text of a code; "Unknown Error" for values not listed above.
- * Never fails; the text is static. Any thread. */
+ * Never fails; the text is static and must not be freed. Any thread. */
 PN_API const char* pn_err_to_string(const pn_err err);
 
-/* Hands out the last error text (at most 1024 characters) in a new array
- * that the caller releases with delete[], and empties the stored text.
- * With a non-null length and no text: *message = NULL, *length = 0.
- * With a null length, *message always receives an array (maybe ""). */
+/* Hands out the last error text (at most 1024 characters, NUL-terminated)
+ * in a new array and empties the stored text. The array comes from malloc:
+ * the caller owns it and releases it with free (C++ callers with std::free,
+ * never delete[]). With a non-null length and no text: *message = NULL,
+ * *length = 0. With a null length, *message always receives an array
+ * (maybe ""). Out of memory: *message = NULL (and *length = 0). Never
+ * fails otherwise; needs no context. */
 PN_API void pn_get_last_error(char** message, int* length);
 
 /* 4. Windows -------------------------------------------------------------- */
 
-/* Opens a window with its own OpenGL 3.3 core context, sharing objects and
- * colour maps with `share` when given, hidden when `invisible`. Its context
- * becomes current on the calling thread.
- * PN_ERR_OPENGL (platform): no display, or GLFW cannot create the window.
+/* Opens a window of width x height screen units with its own OpenGL 3.3
+ * core context, sharing buffers, textures, programs and colour maps with
+ * `share` when given (NULL for none), hidden when `invisible`. Its context
+ * becomes current on the calling thread. The caller owns the window and
+ * destroys it with pn_destroy_window; *out is written only on success.
+ * PN_ERR_OPENGL (platform): no display, or GLFW cannot create the window;
+ * GLFW's own reason is printed to standard error.
  * PN_ERR_FONT_CONFIG, PN_ERR_FREETYPE (platform): the font "Vera" failed. */
 PN_API pn_err pn_create_window(pn_window* out, const int width, const int height,
                                const char* title, const pn_window share,
                                const bool invisible);
 
 /* Destroys a window and its context. NULL does nothing. The context that
- * was current stays current, unless it was this window's: then none is. */
+ * was current stays current, unless it was this window's: then none is.
+ * Charts, renderables and fonts made while its context was current keep
+ * working in the other windows of its share group; once the group's last
+ * window is gone they can only be destroyed. Always PN_SUCCESS. */
 PN_API pn_err pn_destroy_window(pn_window window);
 
-/* The font used for grid cell titles; the window keeps a reference. */
+/* The font used for the titles of grid cells. The window keeps its own
+ * reference: the caller may destroy the font handle afterwards. Always
+ * PN_SUCCESS; needs no context. */
 PN_API pn_err pn_set_window_font(pn_window window, const pn_font font);
-/* A NULL title leaves the title as it is. */
+
+/* Sets the title bar text; a NULL title leaves the title as it is. Always
+ * PN_SUCCESS; needs no context. */
 PN_API pn_err pn_set_window_title(pn_window window, const char* title);
+
+/* Moves the window to (x, y) on the screen, in screen units. Always
+ * PN_SUCCESS; needs no context. */
 PN_API pn_err pn_set_window_position(pn_window window, const int x, const int y);
+
+/* Asks the window system for a new size in screen units. The framebuffer
+ * size (pn_get_window_width and _height) follows once the window system has
+ * applied it, on a later swap or draw. Always PN_SUCCESS; needs no context. */
 PN_API pn_err pn_set_window_size(pn_window window, const unsigned int width,
                                  const unsigned int height);
 
-/* Colour map of images drawn by this window. */
+/* Colour map of the images this window draws with pn_draw_image and
+ * pn_draw_image_to_cell; values outside the enumeration select
+ * PN_CMAP_DEFAULT. Always PN_SUCCESS; needs no context. */
 PN_API pn_err pn_set_window_colormap(pn_window window, const pn_color_map colorMap);
 
-/* Native GLX context and X display handles, recorded at creation. */
+/* Native GLX context and X display handles, recorded when the window was
+ * made, for callers that draw into the library's buffers with their own
+ * OpenGL calls. Always PN_SUCCESS; needs no context. */
 PN_API pn_err pn_get_window_context_handle(long long* out, const pn_window window);
 PN_API pn_err pn_get_window_display_handle(long long* out, const pn_window window);
 
-/* Framebuffer size in pixels. */
+/* Framebuffer width and height in pixels (the size the last resize event
+ * reported). Always PN_SUCCESS; needs no context. */
 PN_API pn_err pn_get_window_width(int* out, const pn_window window);
 PN_API pn_err pn_get_window_height(int* out, const pn_window window);
+
+/* Rows and columns of the window's grid: 1 and 1 until
+ * pn_setup_window_grid. Always PN_SUCCESS; needs no context. */
 PN_API pn_err pn_get_window_grid(int* rows, int* columns, const pn_window window);
 
-/* Makes the window's context current on the calling thread. */
+/* Makes the window's context current on the calling thread: what is
+ * created afterwards on this thread belongs to its share group. Always
+ * PN_SUCCESS. */
 PN_API pn_err pn_make_window_current(const pn_window window);
 
-/* Hiding raises the close flag, showing clears it. */
+/* Hiding raises the close flag, showing clears it. Always PN_SUCCESS;
+ * needs no context. */
 PN_API pn_err pn_hide_window(const pn_window window);
 PN_API pn_err pn_show_window(const pn_window window);
 
-/* The close flag: raised by the close button, Escape and hiding. */
+/* Writes the close flag: raised by the close button, Escape and
+ * pn_hide_window (the window is only hidden, never destroyed); cleared by
+ * pn_show_window and by drawing into the window. Window events arrive
+ * while frames are presented. Always PN_SUCCESS; needs no context. */
 PN_API pn_err pn_close_window(bool* out, const pn_window window);
 
-/* Draws over the whole window and presents the frame. */
+/* Draws over the whole window and presents the frame: makes the window's
+ * context current, shows the window again if its close flag was raised
+ * (and clears the flag), clears to white, draws, presents (keeping a copy
+ * for pn_save_window_framebuffer) and polls window events. The view of
+ * cell 0 (mouse pan, zoom, rotation) applies. pn_draw_image also sets the
+ * image's keep-aspect-ratio flag to `keepAspectRatio`, and draws it through
+ * the window's colour map. Errors of the drawing are passed on: see
+ * pn_render_chart. */
 PN_API pn_err pn_draw_image(const pn_window window, const pn_image image,
                             const bool keepAspectRatio);
 PN_API pn_err pn_draw_chart(const pn_window window, const pn_chart chart);
@@ -206,8 +247,13 @@ PN_API pn_err pn_draw_chart(const pn_window window, const pn_chart chart);
 PN_API pn_err pn_setup_window_grid(const int rows, const int columns,
                                    const pn_window window);
 
-/* Draws into one grid cell, with a title above it unless `title` is NULL;
- * does not present. PN_ERR_INVALID_ARGUMENT (caller): cell outside the grid. */
+/* Makes the window's context current and draws into one grid cell (row 0
+ * at the top, column 0 at the left), with a title above it in the window's
+ * font unless `title` is NULL; shows a closed window again, as the draws
+ * above do, but neither clears nor presents: draw every cell, then call
+ * pn_swap_window_buffers. The image is drawn through the window's colour
+ * map, keeping its proportions when `keepAspectRatio`.
+ * PN_ERR_INVALID_ARGUMENT (caller): cell outside the grid. */
 PN_API pn_err pn_draw_image_to_cell(const pn_window window, const int row,
                                     const int column, const pn_image image,
                                     const char* title, const bool keepAspectRatio);
@@ -217,7 +263,7 @@ PN_API pn_err pn_draw_chart_to_cell(const pn_window window, const int row,
 
 /* Makes the window's context current, presents the frame (keeping a copy
  * for pn_save_window_framebuffer), polls events and clears for the next
- * frame. */
+ * frame. Always PN_SUCCESS. */
 PN_API pn_err pn_swap_window_buffers(const pn_window window);
 
 /* Writes the last presented frame to a .png or .bmp file (an existing
@@ -234,42 +280,79 @@ PN_API pn_err pn_save_window_framebuffer(const char* fullPath,
 
 /* 5. Fonts ---------------------------------------------------------------- */
 
-/* An empty font. Needs a current context. */
+/* An empty font, for pn_set_window_font once loaded. Needs a current
+ * context; its texture belongs to that share group. The caller owns the
+ * handle; *out is written only on success. */
 PN_API pn_err pn_create_font(pn_font* out);
+
+/* Releases the handle. NULL does nothing. A window the font was set on
+ * keeps it alive. Always PN_SUCCESS. */
 PN_API pn_err pn_destroy_font(pn_font font);
 
-/* PN_ERR_FREETYPE (caller or platform): the file cannot be loaded; the
+/* Loads a font file (any format FreeType reads) into the font. Needs a
+ * current context.
+ * PN_ERR_FREETYPE (caller or platform): the file cannot be loaded; the
  * font keeps what it had loaded before. */
 PN_API pn_err pn_load_font_file(pn_font font, const char* const fileFullPath);
 
-/* PN_ERR_FONT_CONFIG (platform), PN_ERR_FREETYPE (no matching file). */
+/* Loads the file that fontconfig finds for the name (for example "Vera";
+ * the closest match on the system is taken). Needs a current context.
+ * PN_ERR_FONT_CONFIG (platform): fontconfig failed.
+ * PN_ERR_FREETYPE (platform): no matching file, or it cannot be loaded. */
 PN_API pn_err pn_load_system_font(pn_font font, const char* const fontName);
 
 /* 6. Charts --------------------------------------------------------------- */
 
-/* A 2D or 3D chart. Needs a current context.
+/* A 2D chart (border, grid, ticks, tick labels, axis titles and a legend)
+ * or a 3D chart (the box's grid, axis lines, ticks, tick labels and axis
+ * titles), every axis limit 0 until pn_set_chart_axes_limits (set them
+ * before drawing). Needs a current context. The caller owns the handle;
+ * *out is written only on success.
  * PN_ERR_INVALID_ARGUMENT (caller): chartType is not 2 or 3.
  * PN_ERR_FONT_CONFIG, PN_ERR_FREETYPE (platform): the chart font "Vera"
  * of the context's share group could not be loaded. */
 PN_API pn_err pn_create_chart(pn_chart* out, const pn_chart_type chartType);
+
+/* Releases the handle, and with the chart its references to the
+ * renderables added to it. NULL does nothing. OpenGL objects are released
+ * in their share group, at once when a context of it is current, else when
+ * one next is. Always PN_SUCCESS. */
 PN_API pn_err pn_destroy_chart(pn_chart chart);
 
-/* A NULL title keeps the current one. */
+/* Replaces the axis titles; a NULL title keeps the current one. The texts
+ * are copied. Always PN_SUCCESS; needs no context. */
 PN_API pn_err pn_set_chart_axes_titles(pn_chart chart, const char* xTitle,
                                        const char* yTitle, const char* zTitle);
+
+/* Sets the range each axis shows and regenerates the tick labels. Any
+ * values are taken: a range narrower than 0.001 is not scaled, and max
+ * below min mirrors the axis. Every renderable of the chart draws in these
+ * units (see the buffers of sections 7 to 9). Always PN_SUCCESS; needs no
+ * context. */
 PN_API pn_err pn_set_chart_axes_limits(pn_chart chart, const float xmin,
                                        const float xmax, const float ymin,
                                        const float ymax, const float zmin,
                                        const float zmax);
-/* NULL out-pointers are skipped. */
+
+/* Writes the six axis limits; NULL out-pointers are skipped. Always
+ * PN_SUCCESS; needs no context. */
 PN_API pn_err pn_get_chart_axes_limits(float* xmin, float* xmax, float* ymin,
                                        float* ymax, float* zmin, float* zmax,
                                        const pn_chart chart);
+
+/* Anchor of the legend's first line, (0.4, 0.9) for a new chart; further
+ * lines go down from it, one per renderable, in the renderable's colour.
+ * Always PN_SUCCESS; needs no context. */
 PN_API pn_err pn_set_chart_legend_position(pn_chart chart, const float x,
                                            const float y);
 
-/* Creates a renderable, adds it to the chart and hands out its handle.
- * Plots and vector fields take the chart's dimensions.
+/* Creates a renderable, adds it to the chart and hands out its handle, as
+ * pn_create_image, pn_create_histogram, pn_create_plot and
+ * pn_create_vector_field do (same buffers, same codes); plots and vector
+ * fields take the chart's number of dimensions. The chart keeps its own
+ * reference: destroying the handle leaves the renderable in the chart.
+ * Needs a current context. *out is written only on success; on failure
+ * the chart is unchanged.
  * PN_ERR_INVALID_TYPE (caller): PN_CHAR, for all but images.
  * PN_ERR_INVALID_ARGUMENT (caller): a histogram asked of a 3D chart, a
  * surface asked of a 2D chart.
@@ -300,8 +383,9 @@ PN_API pn_err pn_add_surface_to_chart(pn_surface* out, pn_chart chart,
                                       const pn_marker_type markerType);
 
 /* Sets the viewport of the current context to (x, y, width, height) and
- * renders the chart there, without clearing or presenting; `window` names
- * the window whose per-window state is used.
+ * renders the chart there, without making a context current, clearing or
+ * presenting; `window` names the window whose per-window state is used
+ * (the window whose context is current). Needs a current context.
  * PN_ERR_FONT_CONFIG, PN_ERR_FREETYPE (platform): the chart font of the
  * current context's share group could not be loaded. */
 PN_API pn_err pn_render_chart(const pn_window window, const pn_chart chart,
@@ -311,54 +395,114 @@ PN_API pn_err pn_render_chart(const pn_window window, const pn_chart chart,
 /* 7. Images --------------------------------------------------------------- */
 
 /* An image of width x height pixels whose pixel buffer the caller fills;
- * every element type is accepted. Needs a current context. Rows follow each
- * other without padding, the first row drawn at the top.
+ * every element type is accepted. Needs a current context; its buffer and
+ * texture belong to that share group. The caller owns the handle; *out is
+ * written only on success.
+ *
+ * The pixel buffer (pn_get_pixel_buffer, pn_get_image_size bytes): rows
+ * follow each other without padding, the first row drawn at the top; a
+ * row is width pixels, a pixel its components in the order of the format,
+ * each one element of `type`:
+ *   PN_RED       one value;
+ *   PN_RG        red, green (blue comes from the colour map's last entry);
+ *   PN_RGB       red, green, blue;   PN_BGR  blue, green, red;
+ *   PN_RGBA      red, green, blue, alpha;   PN_BGRA  blue, green, red, alpha.
+ * Values become 0 to 1 before the colour map: integer types are divided by
+ * their type's maximum (255 for PN_UNSIGNED_CHAR, 32767 for PN_SHORT, ...;
+ * negative values show as 0), floats are clamped to [0, 1]. Each channel
+ * then picks its colour from the colour map: entry (length - 1) x value.
+ * The default grey map keeps colours as they are; a PN_RED picture shows
+ * as the colour map itself. Four components carry their own alpha; one to
+ * three take the image's alpha (pn_set_image_alpha).
  * PN_ERR_INVALID_SIZE (caller): pixel buffer larger than 4 GiB - 1 bytes. */
 PN_API pn_err pn_create_image(pn_image* out, const unsigned int width,
                               const unsigned int height,
                               const pn_channel_format format,
                               const pn_dtype type);
+
+/* Releases the handle. NULL does nothing. A chart that holds the image
+ * keeps drawing it. Always PN_SUCCESS. */
 PN_API pn_err pn_destroy_image(pn_image image);
-/* Overall alpha of pictures of one to three components. */
+
+/* Overall alpha of pictures of one to three components, 1 at first; taken
+ * as given, without clamping. Always PN_SUCCESS; needs no context. */
 PN_API pn_err pn_set_image_alpha(pn_image image, const float alpha);
+
 /* Whether render calls and charts keep the picture's proportions (the
- * default); the window's draw functions set it themselves. */
+ * default); the window's draw functions set it themselves. Always
+ * PN_SUCCESS; needs no context. */
 PN_API pn_err pn_set_image_aspect_ratio(pn_image image, const bool keep);
+
+/* Width and height in pixels, pixel format and element type, as given at
+ * creation. Always PN_SUCCESS; need no context. */
 PN_API pn_err pn_get_image_width(unsigned int* out, const pn_image image);
 PN_API pn_err pn_get_image_height(unsigned int* out, const pn_image image);
 PN_API pn_err pn_get_image_pixelformat(pn_channel_format* out, const pn_image image);
 PN_API pn_err pn_get_image_type(pn_dtype* out, const pn_image image);
-/* The pixel unpack buffer that the caller fills, and its size in bytes. */
+
+/* The OpenGL pixel unpack buffer that the caller fills (see
+ * pn_create_image), and its size in bytes. The image owns the buffer; it
+ * is uploaded on every render. Always PN_SUCCESS; need no context. */
 PN_API pn_err pn_get_pixel_buffer(unsigned int* out, const pn_image image);
 PN_API pn_err pn_get_image_size(unsigned int* out, const pn_image image);
+
 /* Renders into the viewport (x, y, width, height) of the current context,
- * which it sets, without clearing or presenting; see pn_render_chart. An
- * image that no window has drawn uses the default grey colour map. */
+ * which it sets, without making a context current, clearing or presenting;
+ * see pn_render_chart. The image uses the colour map a window last drew it
+ * with, the default grey map before that. Needs a current context. */
 PN_API pn_err pn_render_image(const pn_window window, const pn_image image,
                               const int x, const int y, const int width,
                               const int height);
 
 /* 8. Histograms ----------------------------------------------------------- */
 
-/* A histogram of nbins bars, not attached to a chart. Needs a current context.
+/* A histogram of nbins bars, not attached to a chart (see
+ * pn_add_histogram_to_chart). Needs a current context; its buffers belong
+ * to that share group. The caller owns the handle; *out is written only on
+ * success.
+ *
+ * Buffers, each of nbins entries, bin 0 at the left:
+ *   vertex  one value of `type` per bin, taken as a number (not
+ *           normalised). The bins split the plot area's width evenly,
+ *           whatever the x limits; each bar rises from the bottom of the
+ *           plot area to value / ymax of its height (ymax of the chart).
+ *   colour  red, green, blue: three floats from 0 to 1 per bin.
+ *   alpha   one float from 0 to 1 per bin.
+ * Until its buffer id is asked for, every bar takes the histogram's colour
+ * (0.8, 0.6, 0 at first) and is opaque.
  * PN_ERR_INVALID_TYPE (caller): PN_CHAR.
  * PN_ERR_INVALID_SIZE (caller): a buffer larger than 4 GiB - 1 bytes. */
 PN_API pn_err pn_create_histogram(pn_histogram* out, const unsigned int nbins,
                                   const pn_dtype type);
+
+/* Releases the handle. NULL does nothing. A chart that holds the histogram
+ * keeps drawing it. Always PN_SUCCESS. */
 PN_API pn_err pn_destroy_histogram(pn_histogram histogram);
-/* Components are clamped to [0, 1]. */
+
+/* Colour of every bar while per-bin colours are off, and of its legend
+ * line. Components are clamped to [0, 1]; the bars stay opaque whatever
+ * the alpha. Always PN_SUCCESS; needs no context. */
 PN_API pn_err pn_set_histogram_color(pn_histogram histogram, const float red,
                                      const float green, const float blue,
                                      const float alpha);
+
+/* Text of the histogram's line in the chart's legend (copied; NULL or ""
+ * draws none). Always PN_SUCCESS; needs no context. */
 PN_API pn_err pn_set_histogram_legend(pn_histogram histogram, const char* legend);
+
+/* OpenGL ids of the buffers the caller fills (see pn_create_histogram);
+ * the histogram owns them. Asking for the colour or alpha buffer id
+ * switches per-bin colours or alphas on for good. Always PN_SUCCESS; need
+ * no context. */
 PN_API pn_err pn_get_histogram_vertex_buffer(unsigned int* out,
                                              const pn_histogram histogram);
-/* Asking for the colour or alpha buffer id switches per-bin colours or
- * alphas on for good. The size getters switch nothing. */
 PN_API pn_err pn_get_histogram_color_buffer(unsigned int* out,
                                             const pn_histogram histogram);
 PN_API pn_err pn_get_histogram_alpha_buffer(unsigned int* out,
                                             const pn_histogram histogram);
+
+/* Sizes of those buffers in bytes. The size getters switch nothing.
+ * Always PN_SUCCESS; need no context. */
 PN_API pn_err pn_get_histogram_vertex_buffer_size(unsigned int* out,
                                                   const pn_histogram histogram);
 PN_API pn_err pn_get_histogram_color_buffer_size(unsigned int* out,
@@ -368,24 +512,59 @@ PN_API pn_err pn_get_histogram_alpha_buffer_size(unsigned int* out,
 
 /* 9. Plots ---------------------------------------------------------------- */
 
-/* Two-dimensional for PN_CHART_2D, three-dimensional otherwise.
+/* A plot of numPoints points, not attached to a chart (see
+ * pn_add_plot_to_chart): a line through the points for PN_PLOT_LINE, and
+ * a marker at each point unless markerType is PN_MARKER_NONE; markers are
+ * drawn over the line. Two-dimensional for PN_CHART_2D, three-dimensional
+ * otherwise. Needs a current context; its buffers belong to that share
+ * group. The caller owns the handle; *out is written only on success.
+ *
+ * Buffers, each of numPoints entries, point after point:
+ *   vertex  x, y (2D) or x, y, z (3D) per point, each one element of
+ *           `type`, in the chart's axis units (see
+ *           pn_set_chart_axes_limits), taken as numbers (not normalised).
+ *   colour  red, green, blue: three floats from 0 to 1 per point.
+ *   alpha   one float from 0 to 1 per point.
+ *   radii   one float per point: the marker's size in pixels.
+ * Until its buffer id is asked for, every point takes the plot's colour
+ * (green at first), is opaque and has the plot's marker size (12 pixels
+ * at first).
  * PN_ERR_INVALID_TYPE (caller): PN_CHAR.
  * PN_ERR_INVALID_SIZE (caller): a buffer larger than 4 GiB - 1 bytes. */
 PN_API pn_err pn_create_plot(pn_plot* out, const unsigned int numPoints,
                              const pn_dtype type, const pn_chart_type chartType,
                              const pn_plot_type plotType,
                              const pn_marker_type markerType);
+
+/* Releases the handle. NULL does nothing. A chart that holds the plot
+ * keeps drawing it. Always PN_SUCCESS. */
 PN_API pn_err pn_destroy_plot(pn_plot plot);
+
+/* Colour of the line and markers while per-point colours are off, and of
+ * the legend line. Components are clamped to [0, 1]; the plot stays opaque
+ * whatever the alpha. Always PN_SUCCESS; needs no context. */
 PN_API pn_err pn_set_plot_color(pn_plot plot, const float red, const float green,
                                 const float blue, const float alpha);
+
+/* Text of the plot's line in the chart's legend (copied; NULL or "" draws
+ * none). Always PN_SUCCESS; needs no context. */
 PN_API pn_err pn_set_plot_legend(pn_plot plot, const char* legend);
+
+/* Size in pixels of every marker while per-point sizes are off; taken as
+ * given. Always PN_SUCCESS; needs no context. */
 PN_API pn_err pn_set_plot_marker_size(pn_plot plot, const float markerSize);
+
+/* OpenGL ids of the buffers the caller fills (see pn_create_plot); the
+ * plot owns them. Asking for the colour, alpha or radii buffer id switches
+ * per-point colours, alphas or marker sizes on for good. Always
+ * PN_SUCCESS; need no context. */
 PN_API pn_err pn_get_plot_vertex_buffer(unsigned int* out, const pn_plot plot);
-/* Asking for these ids switches per-point colours, alphas or marker sizes
- * on for good. The size getters switch nothing. */
 PN_API pn_err pn_get_plot_color_buffer(unsigned int* out, const pn_plot plot);
 PN_API pn_err pn_get_plot_alpha_buffer(unsigned int* out, const pn_plot plot);
 PN_API pn_err pn_get_plot_radii_buffer(unsigned int* out, const pn_plot plot);
+
+/* Sizes of those buffers in bytes. The size getters switch nothing.
+ * Always PN_SUCCESS; need no context. */
 PN_API pn_err pn_get_plot_vertex_buffer_size(unsigned int* out, const pn_plot plot);
 PN_API pn_err pn_get_plot_color_buffer_size(unsigned int* out, const pn_plot plot);
 PN_API pn_err pn_get_plot_alpha_buffer_size(unsigned int* out, const pn_plot plot);
@@ -483,7 +662,8 @@ PN_API pn_err pn_get_surface_alpha_buffer_size(unsigned int* out,
 
 /* Copies bufferSize bytes into the start of an array buffer (vertex, colour,
  * alpha, marker size) or of an image's pixel buffer; leaves that target's
- * binding at 0. Errors the caller has pending in OpenGL stay pending.
+ * binding at 0. Errors the caller has pending in OpenGL stay pending. Needs
+ * a current context of the buffer's share group.
  * PN_ERR_INVALID_ARGUMENT (caller): the id names no buffer, bufferSize is
  * larger than the buffer, or bufferData is NULL with a size above 0. */
 PN_API pn_err pn_update_vertex_buffer(const unsigned int bufferId,
@@ -493,7 +673,8 @@ PN_API pn_err pn_update_pixel_buffer(const unsigned int bufferId,
                                      const size_t bufferSize,
                                      const void* bufferData);
 
-/* Waits until OpenGL has finished all work of the current context. */
+/* Waits until OpenGL has finished all work of the current context. Needs
+ * a current context. */
 PN_API pn_err pn_finish(void);
 
 #ifdef __cplusplus
