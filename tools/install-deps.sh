@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and the examples need,
-# when any of them is missing. Runs apt-get as root.
+# when any of them is missing. Runs apt-get as root. When another apt or
+# dpkg holds the package lock (an unattended upgrade, say), waits for it for
+# up to ten minutes instead of failing at once.
 set -euo pipefail
 
 packages=(
-  cmake make g++ pkg-config
+  cmake make g++ pkg-config ccache
   libglfw3-dev libglbinding-dev libfreetype-dev libfontconfig-dev
   libfreeimage-dev libglm-dev libgl-dev libx11-dev
   fontconfig ttf-bitstream-vera fonts-dejavu-core
@@ -25,5 +27,8 @@ echo "Installing: ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+lock_wait=(-o DPkg::Lock::Timeout=600)
+echo "(apt-get update; waits up to 10 minutes for another apt or dpkg to finish)"
+$SUDO apt-get "${lock_wait[@]}" update -qq
+$SUDO apt-get "${lock_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+echo "Installed: ${missing[*]}"
