@@ -8,11 +8,18 @@ say() { printf '== [%4ds] %s\n' "$SECONDS" "$*"; }
 PLAIN_BUILD_DIR=build
 PLAIN_OPTIONS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLENX_WERROR=ON)
 
+# Ninja, when installed, schedules the build with less overhead than make
+# (tools/install-deps.sh installs it); a directory keeps the generator it
+# was first configured with.
+#
 # configure DIR [cmake options...]: configures DIR, showing warnings and
 # errors but not cmake's routine status lines.
 configure() {
   local dir=$1; shift
   say "configuring $dir"
+  if [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
+    set -- -G Ninja "$@"
+  fi
   cmake -S . -B "$dir" --log-level=WARNING "$@"
 }
 

@@ -6,7 +6,7 @@
 set -euo pipefail
 
 packages=(
-  cmake make g++ pkg-config ccache
+  cmake make ninja-build g++ pkg-config ccache
   libglfw3-dev libglbinding-dev libfreetype-dev libfontconfig-dev
   libfreeimage-dev libglm-dev libgl-dev libx11-dev
   fontconfig ttf-bitstream-vera fonts-dejavu-core
