@@ -6,7 +6,10 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    const ExampleArgs args(argc, argv, "sine_cosine_cpp.png", 1);
+    ExampleArgs args(argc, argv,
+                     "A 2D chart with two line plots, sine and cosine, and a "
+                     "legend, through the C++ interface.",
+                     "sine_cosine_cpp.png", 1);
     try {
         const int points = 200;
         const float pi = 3.14159265f;

@@ -40,10 +40,10 @@ fi
 say "checking the Debian packages"
 tools/install-deps.sh
 
-# The examples, by name: one per C file of examples/.
+# The examples, by name: one per C or C++ file of examples/.
 names=()
-for source in examples/*.c; do
-  names+=("$(basename "$source" .c)")
+for source in examples/*.c examples/*.cpp; do
+  name=${source##*/}; names+=("${name%.*}")
 done
 
 if [ ! -f "$dir/CMakeCache.txt" ]; then

@@ -6,6 +6,7 @@
 #include <plenx.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace plenx {
@@ -64,12 +65,12 @@ pn_err Error::code() const { return errorCode; }
 
 void throwConverted(const ThrowSite& site) {
     const pn_err code = processException();
-    // With no length pointer the text always comes in a new array (empty
-    // when there is no text), unless memory ran out.
+    // With no length pointer the text always comes in a new array from
+    // malloc (empty when there is no text), unless memory ran out.
     char* text = nullptr;
     pn_get_last_error(&text, nullptr);
     const Error error(text, site.function, site.file, site.line, code);
-    delete[] text;
+    std::free(text);
     throw error;
 }
 
