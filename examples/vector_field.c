@@ -34,7 +34,12 @@ static void fill(pn_vector_field field, const float* positions,
 }
 
 int main(int argc, char** argv) {
-    example_args args = example_parse(argc, argv, "vector_field.png", 1);
+    example_args args = example_parse(
+        argc, argv,
+        "Vector fields: the rotating flow (-y, x) around the origin, one "
+        "arrow per grid point coloured by speed from blue (slow) to red "
+        "(fast), in 2D and, in a second cell, in 3D.",
+        "vector_field.png", 1);
     pn_window window = NULL;
     pn_chart flow = NULL, flow3 = NULL;
     pn_vector_field field = NULL, field3 = NULL;

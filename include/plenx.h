@@ -492,8 +492,10 @@ PN_API pn_err pn_set_histogram_legend(pn_histogram histogram, const char* legend
 
 /* OpenGL ids of the buffers the caller fills (see pn_create_histogram);
  * the histogram owns them. Asking for the colour or alpha buffer id
- * switches per-bin colours or alphas on for good. Always PN_SUCCESS; need
- * no context. */
+ * switches per-bin colours or alphas on for good. The first request for
+ * one of these two makes that buffer, in the current context, which must
+ * be of the histogram's share group (none: PN_ERR_UNKNOWN); the other
+ * requests need no context. */
 PN_API pn_err pn_get_histogram_vertex_buffer(unsigned int* out,
                                              const pn_histogram histogram);
 PN_API pn_err pn_get_histogram_color_buffer(unsigned int* out,
@@ -501,8 +503,8 @@ PN_API pn_err pn_get_histogram_color_buffer(unsigned int* out,
 PN_API pn_err pn_get_histogram_alpha_buffer(unsigned int* out,
                                             const pn_histogram histogram);
 
-/* Sizes of those buffers in bytes. The size getters switch nothing.
- * Always PN_SUCCESS; need no context. */
+/* Sizes of those buffers in bytes, made yet or not. The size getters
+ * switch and make nothing. Always PN_SUCCESS; need no context. */
 PN_API pn_err pn_get_histogram_vertex_buffer_size(unsigned int* out,
                                                   const pn_histogram histogram);
 PN_API pn_err pn_get_histogram_color_buffer_size(unsigned int* out,
@@ -556,15 +558,17 @@ PN_API pn_err pn_set_plot_marker_size(pn_plot plot, const float markerSize);
 
 /* OpenGL ids of the buffers the caller fills (see pn_create_plot); the
  * plot owns them. Asking for the colour, alpha or radii buffer id switches
- * per-point colours, alphas or marker sizes on for good. Always
- * PN_SUCCESS; need no context. */
+ * per-point colours, alphas or marker sizes on for good. The first request
+ * for one of these three makes that buffer, in the current context, which
+ * must be of the plot's share group (none: PN_ERR_UNKNOWN); the other
+ * requests need no context. */
 PN_API pn_err pn_get_plot_vertex_buffer(unsigned int* out, const pn_plot plot);
 PN_API pn_err pn_get_plot_color_buffer(unsigned int* out, const pn_plot plot);
 PN_API pn_err pn_get_plot_alpha_buffer(unsigned int* out, const pn_plot plot);
 PN_API pn_err pn_get_plot_radii_buffer(unsigned int* out, const pn_plot plot);
 
-/* Sizes of those buffers in bytes. The size getters switch nothing.
- * Always PN_SUCCESS; need no context. */
+/* Sizes of those buffers in bytes, made yet or not. The size getters
+ * switch and make nothing. Always PN_SUCCESS; need no context. */
 PN_API pn_err pn_get_plot_vertex_buffer_size(unsigned int* out, const pn_plot plot);
 PN_API pn_err pn_get_plot_color_buffer_size(unsigned int* out, const pn_plot plot);
 PN_API pn_err pn_get_plot_alpha_buffer_size(unsigned int* out, const pn_plot plot);
@@ -573,37 +577,64 @@ PN_API pn_err pn_get_plot_radii_buffer_size(unsigned int* out, const pn_plot plo
 /* 10. Vector fields ------------------------------------------------------- */
 
 /* An arrow at each of numPoints points, along that point's direction: in
- * two dimensions for PN_CHART_2D, in three otherwise. Arrows are of one
- * size whatever the direction's length; a zero direction, or a position or
- * direction that is not finite, draws no arrow. Directions are in data
- * units: they go through the chart's limits as the positions do. Buffers,
- * one entry per point: positions (2 or 3 components of `type`), directions
- * (2 or 3 floats), colours (3 floats), alphas (1 float). Needs a current
- * context.
+ * two dimensions for PN_CHART_2D, in three otherwise (there is no 3D chart
+ * to draw them in yet). Not attached to a chart (see
+ * pn_add_vector_field_to_chart). Arrows are of one size whatever the
+ * direction's length; a zero direction, or a position or direction that is
+ * not finite, draws no arrow. Needs a current context; its buffers belong
+ * to that share group. The caller owns the handle; *out is written only on
+ * success.
+ *
+ * Buffers, each of numPoints entries, point after point:
+ *   vertex     x, y (2D) or x, y, z (3D) per point, each one element of
+ *              `type`, in the chart's axis units, taken as numbers (not
+ *              normalised).
+ *   direction  2 (2D) or 3 (3D) floats per point, in data units: they go
+ *              through the chart's limits as the positions do.
+ *   colour     red, green, blue: three floats from 0 to 1 per point.
+ *   alpha      one float from 0 to 1 per point.
+ * Until its buffer id is asked for, every arrow takes the field's colour
+ * (green at first) and is opaque.
  * PN_ERR_INVALID_TYPE (caller): PN_CHAR.
  * PN_ERR_INVALID_SIZE (caller): a buffer larger than 4 GiB - 1 bytes. */
 PN_API pn_err pn_create_vector_field(pn_vector_field* out,
                                      const unsigned int numPoints,
                                      const pn_dtype type,
                                      const pn_chart_type chartType);
+
+/* Releases the handle. NULL does nothing. A chart that holds the field
+ * keeps drawing it. Always PN_SUCCESS. */
 PN_API pn_err pn_destroy_vector_field(pn_vector_field field);
-/* Components are clamped to [0, 1]. */
+
+/* Colour of every arrow while per-point colours are off, and of the legend
+ * line. Components are clamped to [0, 1]; the arrows stay opaque whatever
+ * the alpha. Always PN_SUCCESS; needs no context. */
 PN_API pn_err pn_set_vector_field_color(pn_vector_field field, const float red,
                                         const float green, const float blue,
                                         const float alpha);
+
+/* Text of the field's line in the chart's legend (copied; NULL or "" draws
+ * none). Always PN_SUCCESS; needs no context. */
 PN_API pn_err pn_set_vector_field_legend(pn_vector_field field,
                                          const char* legend);
+
+/* OpenGL ids of the buffers the caller fills (see pn_create_vector_field);
+ * the field owns them. Asking for the colour or alpha buffer id switches
+ * per-point colours or alphas on for good; directions are always read from
+ * their buffer. The first request for the colour or alpha id makes that
+ * buffer, in the current context, which must be of the field's share group
+ * (none: PN_ERR_UNKNOWN); the other requests need no context. */
 PN_API pn_err pn_get_vector_field_vertex_buffer(unsigned int* out,
                                                 const pn_vector_field field);
-/* Asking for the colour or alpha buffer id switches per-point colours or
- * alphas on for good. Directions are always read from their buffer; the
- * size getters switch nothing. */
 PN_API pn_err pn_get_vector_field_color_buffer(unsigned int* out,
                                                const pn_vector_field field);
 PN_API pn_err pn_get_vector_field_alpha_buffer(unsigned int* out,
                                                const pn_vector_field field);
 PN_API pn_err pn_get_vector_field_direction_buffer(unsigned int* out,
                                                    const pn_vector_field field);
+
+/* Sizes of those buffers in bytes, made yet or not. The size getters
+ * switch and make nothing. Always PN_SUCCESS; need no context. */
 PN_API pn_err pn_get_vector_field_vertex_buffer_size(unsigned int* out,
                                                      const pn_vector_field field);
 PN_API pn_err pn_get_vector_field_color_buffer_size(unsigned int* out,

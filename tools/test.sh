@@ -40,8 +40,8 @@ export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$root/tools/ubsan.supp
 # Only the library and the tests. Light optimisation and line tables only:
 # the sanitizers' reports keep function, file and line, and the instrumented
-# build compiles in about half the time of -O2 -g. The plain build above
-# keeps the warnings that need full optimisation.
+# build compiles in a third to a half of the time of -O2 -g. The plain build
+# above keeps the warnings that need full optimisation.
 sanitize_flags="-Og -g1 -DNDEBUG"
 run_suite build-sanitize "${PLAIN_OPTIONS[@]}" -DPLENX_SANITIZE=ON \
   -DPLENX_BUILD_EXAMPLES=OFF -DPLENX_BUILD_BENCH=OFF \
