@@ -461,6 +461,36 @@ TEST_F(SurfacePictureTest, OneMarkerPerGridPoint) {
     }
 }
 
+// Grids that draw nothing: a scatter without a marker type, and meshes
+// without markers whose rows give no area (one row, or rows of one point).
+// The frame is the empty chart's, pixel for pixel.
+TEST_F(SurfacePictureTest, GridsWithNothingToDrawLeaveTheEmptyChart) {
+    const struct {
+        const char* name;
+        unsigned rows, rowLength;
+        pn_plot_type type;
+    } cases[] = {{"mesh of 1 x 9", 1, 9, PN_PLOT_SURFACE},
+                 {"scatter of 3 x 3 without markers", 3, 3, PN_PLOT_SCATTER},
+                 {"mesh of 9 x 1", 9, 1, PN_PLOT_SURFACE}};
+    pn_window window = open();
+    const Picture empty = draw(window, chart3d());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pn_chart chart = chart3d();
+        grid(chart, c.rows, c.rowLength, levelSquare(), c.type);
+        const Picture p = draw(window, chart);
+        ASSERT_EQ(p.width(), empty.width());
+        int differing = 0;
+        for (int y = 0; y < p.height(); ++y) {
+            for (int x = 0; x < p.width(); ++x) {
+                const Rgba a = p.at(x, y), b = empty.at(x, y);
+                if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 // One surface drawn in two windows that share objects: each window makes
 // its own vertex array and shows the surface. Destroyed while the second
 // window is current, it leaves no OpenGL error in either window, and both
