@@ -25,13 +25,16 @@
 // in the plenx::Error.
 //
 // Threads: OpenGL work runs on the calling thread, on the context current
-// there. Only the Window constructor, Window::makeCurrent and the Window
-// draws (and grid, swapBuffers and saveFrameBuffer, through the backend)
-// select a window's context; every other member that does OpenGL work
-// ("Needs a current context" below) uses the context current on the
-// calling thread and throws PN_ERR_UNKNOWN with an empty text when there is
-// none. Destructors may run on any thread: OpenGL names are released in
-// their own context, at once or when it is next current.
+// there. Members marked "Makes the window's context current" select their
+// window's context on the calling thread (the Window constructor,
+// makeCurrent, the draws, grid, swapBuffers and saveFrameBuffer). Members
+// marked "Needs a current context" do OpenGL work in whatever context is
+// current on the calling thread, and throw PN_ERR_UNKNOWN with an empty
+// text when there is none. Unmarked members do no OpenGL work. Destructors
+// and assignments need no context on any thread: the OpenGL names of what
+// they release go in their own context, at once or when it is next
+// current. Callers that use the library from several threads serialise
+// their calls.
 //
 // The header compiles as C++11.
 #pragma once
@@ -110,7 +113,8 @@ class PN_API Error : public std::exception {
     /// The message, always NUL-terminated.
     const char* what() const noexcept override;
 
-    /// The error code.
+    /// The error code: a value of pn_err (PN_ERR_UNKNOWN where none was
+    /// given).
     pn_err code() const;
 
   private:
@@ -133,9 +137,12 @@ class PN_API Window {
     /// font "Vera" failed.
     Window(int width, int height, const char* title,
            const Window* share = NULL, bool invisible = false);
+    /// Another object of the same window.
     Window(const Window& other);
-    /// Refers to the window of `other` from now on; itself: no change.
+    /// Refers to the window of `other` from now on, releasing its own;
+    /// itself: no change.
     Window& operator=(const Window& other);
+    /// Releases this object's reference; the last one closes the window.
     ~Window();
 
     /// The handle, as the C functions take it.
@@ -146,7 +153,9 @@ class PN_API Window {
     void setFont(Font* font);
     /// NULL leaves the title as it is.
     void setTitle(const char* title);
+    /// Position of the window on the screen, in screen coordinates.
     void setPos(int x, int y);
+    /// Size of the window in screen coordinates.
     void setSize(unsigned int width, unsigned int height);
     /// Colour map of the images this window draws; other values than the
     /// maps of ColorMap select the default one.
@@ -173,6 +182,7 @@ class PN_API Window {
 
     /// Make the window's context current, draw over the whole window and
     /// present the frame. The image keeps `keepAspectRatio` for later draws.
+    /// The window keeps no reference to what it drew.
     void draw(const Image& image, const bool keepAspectRatio = true);
     void draw(const Chart& chart);
 
@@ -209,19 +219,29 @@ class PN_API Window {
 /// loaded font.
 class PN_API Font {
   public:
-    /// An empty font. Needs a current context.
+    /// An empty font: it draws no text until a font is loaded. Needs a
+    /// current context. PN_ERR_OPENGL (platform): its shaders failed.
     Font();
+    /// Another object of the same font: loading through either changes
+    /// both.
     Font(const Font& other);
+    /// Refers to the font of `other` from now on, releasing its own;
+    /// itself: no change.
     Font& operator=(const Font& other);
+    /// Releases this object's reference; a window given the font keeps its
+    /// own.
     ~Font();
 
+    /// The handle, as the C font functions take it.
     pn_font get() const;
 
-    /// PN_ERR_FREETYPE (caller or platform): the file cannot be loaded; the
-    /// font keeps what it had loaded before. Needs a current context.
+    /// Loads a font file; the file loaded already does nothing. Needs a
+    /// current context. PN_ERR_FREETYPE (caller or platform): the file
+    /// cannot be loaded; the font keeps what it had loaded before.
     void loadFontFile(const char* const fileFullPath);
-    /// PN_ERR_FONT_CONFIG (platform), PN_ERR_FREETYPE (no matching file).
-    /// Needs a current context.
+    /// Loads the file fontconfig finds for `fontName`. Needs a current
+    /// context. PN_ERR_FONT_CONFIG (platform), PN_ERR_FREETYPE (no matching
+    /// file).
     void loadSystemFont(const char* const fontName);
 
   private:
@@ -236,21 +256,31 @@ class PN_API Font {
 class PN_API Chart {
   public:
     /// Needs a current context. PN_ERR_INVALID_ARGUMENT (caller): a type
-    /// other than PN_CHART_2D and PN_CHART_3D.
+    /// other than PN_CHART_2D and PN_CHART_3D. PN_ERR_FONT_CONFIG,
+    /// PN_ERR_FREETYPE (platform): the chart font "Vera" of the context's
+    /// share group could not be loaded.
     explicit Chart(const ChartType chartType);
+    /// Another object of the same chart, of the same type.
     Chart(const Chart& other);
+    /// Refers to the chart of `other` from now on, releasing its own;
+    /// itself: no change.
     Chart& operator=(const Chart& other);
+    /// Releases this object's reference; the chart lives on while a copy,
+    /// a C handle or a window's draw still refers to it.
     ~Chart();
 
+    /// The handle, as the C chart functions take it.
     pn_chart get() const;
 
-    /// A NULL title keeps the current one.
+    /// Titles of the axes. A NULL title keeps the current one; an empty one
+    /// is not drawn.
     void setAxesTitles(const char* xTitle, const char* yTitle,
                        const char* zTitle = NULL);
+    /// Data range shown along each axis; the z range matters on 3D charts.
     void setAxesLimits(const float xmin, const float xmax, const float ymin,
                        const float ymax, const float zmin = 0.f,
                        const float zmax = 0.f);
-    /// NULL pointers are skipped.
+    /// Reads the limits back; NULL pointers are skipped.
     void getAxesLimits(float* xmin, float* xmax, float* ymin, float* ymax,
                        float* zmin = NULL, float* zmax = NULL);
     /// Top left corner of the legend, in fractions of the chart's viewport.
@@ -263,25 +293,35 @@ class PN_API Chart {
     void add(const Plot& plot);
     void add(const VectorField& vectorField);
 
-    /// A new renderable, added to this chart. Need a current context; the
-    /// errors are those of the renderable's constructor.
+    /// A new image, added to this chart, on 2D and 3D charts alike. Needs a
+    /// current context; the errors are those of the Image constructor.
     Image image(const unsigned int width, const unsigned int height,
                 const ChannelFormat format, const dtype type);
-    /// PN_ERR_INVALID_ARGUMENT (caller): a chart that is not 2D.
+    /// A new histogram, added to this chart. Needs a current context.
+    /// PN_ERR_INVALID_ARGUMENT (caller): a chart that is not 2D; nothing is
+    /// made and the chart is unchanged. Otherwise the errors of the
+    /// Histogram constructor.
     Histogram histogram(const unsigned int nbins, const dtype type);
-    /// Two-dimensional on a 2D chart, three-dimensional on a 3D one.
+    /// A new plot, added to this chart: two-dimensional on a 2D chart,
+    /// three-dimensional on a 3D one. Needs a current context; the errors
+    /// are those of the Plot constructor.
     Plot plot(const unsigned int numPoints, const dtype type,
               const PlotType plotType = PN_PLOT_LINE,
               const MarkerType markerType = PN_MARKER_NONE);
-    /// Two-dimensional on a 2D chart, three-dimensional on a 3D one.
+    /// A new vector field, added to this chart, in the chart's dimensions.
+    /// Needs a current context; the errors are those of the VectorField
+    /// constructor.
     VectorField vectorField(const unsigned int numPoints, const dtype type);
 
+    /// PN_CHART_2D or PN_CHART_3D.
     ChartType getChartType() const;
 
     /// Sets the viewport of the current context to (x, y, width, height)
     /// and draws the chart there, without clearing or presenting; `window`
     /// names the window whose per-window state is used. Needs a current
     /// context (normally that of `window`: see Window::makeCurrent).
+    /// PN_ERR_FONT_CONFIG, PN_ERR_FREETYPE (platform): the chart font of the
+    /// current context's share group could not be loaded.
     void render(const Window& window, const int x, const int y,
                 const int width, const int height) const;
 
@@ -293,30 +333,38 @@ class PN_API Chart {
 
 /// A picture of width x height pixels whose pixel buffer the caller fills;
 /// rows follow each other without padding, the first row drawn at the top.
+/// Copies refer to the same image.
 class PN_API Image {
   public:
     /// Every element type is accepted. Needs a current context.
     /// PN_ERR_INVALID_SIZE (caller): pixel buffer of 4 GiB or more.
     Image(const unsigned int width, const unsigned int height,
           const ChannelFormat format, const dtype type);
+    /// Another object of the same image.
     Image(const Image& other);
+    /// Refers to the image of `other` from now on, releasing its own;
+    /// itself: no change.
     Image& operator=(const Image& other);
+    /// Releases this object's reference; a chart the image was added to
+    /// keeps its own.
     ~Image();
 
-    /// The handle; never throws.
+    /// The handle, as the C image functions take it; never throws.
     pn_image get() const;
 
-    /// Overall alpha of pictures of one to three components.
+    /// Overall alpha of pictures of one to three components, as given.
     void setAlpha(const float alpha);
     /// Whether render calls and charts keep the picture's proportions (the
     /// default); the window's draws set it themselves.
     void keepAspectRatio(const bool keep);
 
+    /// Size in pixels, format and element type, as given at creation.
     unsigned int width() const;
     unsigned int height() const;
     ChannelFormat pixelFormat() const;
     dtype channelType() const;
-    /// The pixel buffer that the caller fills, and its size in bytes.
+    /// The id of the pixel buffer that the caller fills (see
+    /// updatePixelBuffer), and its size in bytes.
     unsigned int pixels() const;
     unsigned int size() const;
 
@@ -333,29 +381,38 @@ class PN_API Image {
 
 // 7. Histograms -------------------------------------------------------------
 
-/// Bars of nbins values, drawn on 2D charts.
+/// Bars of nbins values, drawn on 2D charts. Copies refer to the same
+/// histogram.
 class PN_API Histogram {
   public:
     /// Needs a current context. PN_ERR_INVALID_TYPE (caller): CHAR.
     /// PN_ERR_INVALID_SIZE (caller): a buffer of 4 GiB or more.
     Histogram(const unsigned int nbins, const dtype type);
+    /// Another object of the same histogram.
     Histogram(const Histogram& other);
+    /// Refers to the histogram of `other` from now on, releasing its own;
+    /// itself: no change.
     Histogram& operator=(const Histogram& other);
+    /// Releases this object's reference; a chart the histogram was added to
+    /// keeps its own.
     ~Histogram();
 
-    /// The handle; never throws.
+    /// The handle, as the C histogram functions take it; never throws.
     pn_histogram get() const;
 
-    /// Components are clamped to [0, 1].
+    /// The colour of every bar, as 0xRRGGBBAA.
     void setColor(const Color color);
+    /// The colour of every bar; components are clamped to [0, 1].
     void setColor(const float red, const float green, const float blue,
                   const float alpha);
-    /// NULL is taken as empty.
+    /// The legend text of the chart; NULL is taken as empty.
     void setLegend(const char* legend);
 
-    /// Buffer ids. Asking for the colour or alpha buffer switches per-bin
-    /// colours or alphas on for good.
+    /// Id of the buffer of bin values, nbins entries of the element type.
     unsigned int vertices() const;
+    /// Ids of the per-bin colour (3 floats) and alpha (1 float) buffers.
+    /// Asking for one switches per-bin colours or alphas on for good; the
+    /// buffer is made on the first request. Need a current context.
     unsigned int colors() const;
     unsigned int alphas() const;
     /// Buffer sizes in bytes; they switch nothing.
@@ -370,7 +427,8 @@ class PN_API Histogram {
 // 8. Plots ------------------------------------------------------------------
 
 /// A line or scatter plot of numPoints points: two-dimensional for
-/// PN_CHART_2D, three-dimensional for any other chart type.
+/// PN_CHART_2D, three-dimensional for any other chart type. Copies refer to
+/// the same plot.
 class PN_API Plot {
   public:
     /// Needs a current context. PN_ERR_INVALID_TYPE (caller): CHAR.
@@ -379,24 +437,35 @@ class PN_API Plot {
          const ChartType chartType = PN_CHART_2D,
          const PlotType plotType = PN_PLOT_LINE,
          const MarkerType markerType = PN_MARKER_NONE);
+    /// Another object of the same plot.
     Plot(const Plot& other);
+    /// Refers to the plot of `other` from now on, releasing its own;
+    /// itself: no change.
     Plot& operator=(const Plot& other);
+    /// Releases this object's reference; a chart the plot was added to
+    /// keeps its own.
     ~Plot();
 
-    /// The handle; never throws.
+    /// The handle, as the C plot functions take it; never throws.
     pn_plot get() const;
 
-    /// Components are clamped to [0, 1].
+    /// The colour of every point, as 0xRRGGBBAA.
     void setColor(const Color color);
+    /// The colour of every point; components are clamped to [0, 1].
     void setColor(const float red, const float green, const float blue,
                   const float alpha);
-    /// NULL is taken as empty.
+    /// The legend text of the chart; NULL is taken as empty.
     void setLegend(const char* legend);
+    /// Marker size in pixels of every point.
     void setMarkerSize(const float markerSize);
 
-    /// Buffer ids. Asking for the colour, alpha or marker-size buffer
-    /// switches per-point colours, alphas or marker sizes on for good.
+    /// Id of the position buffer: 2 or 3 components of the element type
+    /// per point.
     unsigned int vertices() const;
+    /// Ids of the per-point colour (3 floats), alpha (1 float) and marker
+    /// size (1 float) buffers. Asking for one switches per-point colours,
+    /// alphas or marker sizes on for good; the buffer is made on the first
+    /// request. Need a current context.
     unsigned int colors() const;
     unsigned int alphas() const;
     unsigned int radii() const;
@@ -414,33 +483,43 @@ class PN_API Plot {
 
 /// An arrow at each of numPoints points, along the direction given for it:
 /// two-dimensional for PN_CHART_2D, three-dimensional for any other chart
-/// type.
+/// type. Copies refer to the same vector field.
 class PN_API VectorField {
   public:
     /// Needs a current context. PN_ERR_INVALID_TYPE (caller): CHAR.
     /// PN_ERR_INVALID_SIZE (caller): a buffer of 4 GiB or more.
     VectorField(const unsigned int numPoints, const dtype type,
                 const ChartType chartType = PN_CHART_2D);
+    /// Another object of the same vector field.
     VectorField(const VectorField& other);
+    /// Refers to the vector field of `other` from now on, releasing its
+    /// own; itself: no change.
     VectorField& operator=(const VectorField& other);
+    /// Releases this object's reference; a chart the field was added to
+    /// keeps its own.
     ~VectorField();
 
-    /// The handle; never throws.
+    /// The handle, as the C vector field functions take it; never throws.
     pn_vector_field get() const;
 
-    /// Components are clamped to [0, 1].
+    /// The colour of every arrow, as 0xRRGGBBAA.
     void setColor(const Color color);
+    /// The colour of every arrow; components are clamped to [0, 1].
     void setColor(const float red, const float green, const float blue,
                   const float alpha);
-    /// NULL is taken as empty.
+    /// The legend text of the chart; NULL is taken as empty.
     void setLegend(const char* legend);
 
-    /// Buffer ids. Asking for the colour or alpha buffer switches per-point
-    /// colours or alphas on for good; the direction buffer switches nothing.
+    /// Ids of the position buffer (2 or 3 components of the element type
+    /// per point) and of the direction buffer (2 or 3 floats per point);
+    /// they switch nothing.
     unsigned int vertices() const;
+    unsigned int directions() const;
+    /// Ids of the per-point colour (3 floats) and alpha (1 float) buffers.
+    /// Asking for one switches per-point colours or alphas on for good; the
+    /// buffer is made on the first request. Need a current context.
     unsigned int colors() const;
     unsigned int alphas() const;
-    unsigned int directions() const;
     /// Buffer sizes in bytes; they switch nothing.
     unsigned int verticesSize() const;
     unsigned int colorsSize() const;

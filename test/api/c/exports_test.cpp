@@ -1,7 +1,8 @@
 // What the shared library exports: the pn_ functions of plenx.h and the
-// public names of plenx.hpp (its functions, its classes, and the type
-// information and virtual table of plenx::Error), each of them, and nothing
-// else. Read from the library's dynamic symbol table with nm.
+// public names of plenx.hpp (its functions, every member of its classes,
+// and the type information and virtual table of plenx::Error), each of
+// them, and nothing else. Read from the library's dynamic symbol table with
+// nm.
 
 #include <plenx.h>
 
@@ -12,6 +13,7 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -73,6 +75,42 @@ std::set<std::string> declaredClasses(const std::string& header) {
     return names;
 }
 
+// The members declared in the body of each "class PN_API Name { ... };",
+// as the start of their demangled names: "Name::member(", "Name::~Name(",
+// "Name::operator=(". Comment lines are skipped.
+std::map<std::string, std::set<std::string>> declaredMembers(
+    const std::string& header) {
+    const std::string text = readFile(header);
+    const std::string marker = "class PN_API ";
+    std::map<std::string, std::set<std::string>> members;
+    for (size_t at = text.find(marker); at != std::string::npos;
+         at = text.find(marker, at + 1)) {
+        size_t nameEnd = at + marker.size();
+        while (nameEnd < text.size() && isWordChar(text[nameEnd])) ++nameEnd;
+        const std::string cls = text.substr(at + marker.size(), nameEnd - at - marker.size());
+        const size_t bodyEnd = text.find("\n};", nameEnd);
+        std::istringstream body(text.substr(nameEnd, bodyEnd - nameEnd));
+        for (std::string line; std::getline(body, line);) {
+            const size_t first = line.find_first_not_of(" \t");
+            if (first == std::string::npos || line.compare(first, 2, "//") == 0)
+                continue;
+            // The name before the line's first "(": a word, "~" and a word,
+            // or "operator=".
+            const size_t paren = line.find('(');
+            if (paren == std::string::npos) continue;
+            size_t end = paren;
+            while (end > 0 && line[end - 1] == ' ') --end;
+            size_t start = end;
+            if (start > 0 && line[start - 1] == '=') --start;
+            while (start > 0 && isWordChar(line[start - 1])) --start;
+            if (start > 0 && line[start - 1] == '~') --start;
+            if (start < end)
+                members[cls].insert(cls + "::" + line.substr(start, end - start) + "(");
+        }
+    }
+    return members;
+}
+
 // Path of the loaded shared library.
 std::string libraryPath() {
     Dl_info info{};
@@ -110,18 +148,25 @@ TEST(ExportedSymbols, OnlyTheDeclaredInterface) {
     const std::set<std::string> cppFunctions =
         declaredFunctions(includeDir() + "plenx.hpp");
     const std::set<std::string> cppClasses = declaredClasses(includeDir() + "plenx.hpp");
+    const std::map<std::string, std::set<std::string>> cppMembers =
+        declaredMembers(includeDir() + "plenx.hpp");
     ASSERT_GT(cFunctions.size(), 70u);
     ASSERT_TRUE(cFunctions.count("pn_err_to_string"));
     ASSERT_TRUE(cppFunctions.count("finish"));
     ASSERT_TRUE(cppClasses.count("Error"));
     ASSERT_TRUE(cppClasses.count("Chart"));
+    ASSERT_EQ(cppMembers.size(), cppClasses.size());
+    ASSERT_TRUE(cppMembers.at("Chart").count("Chart::histogram("));
+    ASSERT_TRUE(cppMembers.at("Window").count("Window::~Window("));
+    ASSERT_TRUE(cppMembers.at("Plot").count("Plot::operator=("));
 
     const std::string table =
         run("nm -D --defined-only -C '" + library + "' 2>&1", status);
     ASSERT_EQ(status, 0) << table;
 
     // "address type name", the name demangled.
-    std::set<std::string> exportedC, exportedCpp, exportedClasses, exportedRtti;
+    std::set<std::string> exportedC, exportedCpp, exportedClasses,
+        exportedMembers, exportedRtti;
     std::istringstream lines(table);
     for (std::string line; std::getline(lines, line);) {
         std::istringstream fields(line);
@@ -152,16 +197,23 @@ TEST(ExportedSymbols, OnlyTheDeclaredInterface) {
                 // A constructor of the class: "Name::Name(".
                 if (rest.rfind(cls + "::" + cls + "(", 0) == 0)
                     exportedClasses.insert(cls);
-                isPublic = isPublic || rest.rfind(cls + "::", 0) == 0;
+                if (rest.rfind(cls + "::", 0) != 0) continue;
+                // A member of a class: one that the header declares.
+                for (const std::string& member : cppMembers.at(cls))
+                    if (rest.rfind(member, 0) == 0) {
+                        isPublic = true;
+                        exportedMembers.insert(member);
+                    }
             }
         }
-        for (const std::string& cls : cppClasses)
-            for (const char* what : {"typeinfo for ", "typeinfo name for ",
-                                     "vtable for "})
-                if (name == what + scope + cls) {
-                    isPublic = true;
-                    exportedRtti.insert(what + cls);
-                }
+        // Type information and the virtual table of plenx::Error alone: the
+        // other classes have no virtual members.
+        for (const char* what : {"typeinfo for ", "typeinfo name for ",
+                                 "vtable for "})
+            if (name == what + scope + "Error") {
+                isPublic = true;
+                exportedRtti.insert(std::string(what) + "Error");
+            }
         EXPECT_TRUE(isPublic) << "exported but not part of the interface";
     }
 
@@ -173,6 +225,10 @@ TEST(ExportedSymbols, OnlyTheDeclaredInterface) {
     // Every declared class, and what callers need to catch plenx::Error.
     for (const std::string& name : cppClasses)
         EXPECT_TRUE(exportedClasses.count(name)) << "plenx::" << name << " is not exported";
+    for (const auto& cls : cppMembers)
+        for (const std::string& member : cls.second)
+            EXPECT_TRUE(exportedMembers.count(member))
+                << "plenx::" << member << "...) is not exported";
     for (const char* what : {"typeinfo for Error", "typeinfo name for Error",
                              "vtable for Error"})
         EXPECT_TRUE(exportedRtti.count(what)) << what << " is not exported";

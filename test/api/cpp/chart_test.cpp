@@ -323,3 +323,79 @@ TEST_F(CppChartTest, VectorFieldFactoryFollowsTheChart) {
     EXPECT_EQ(field.verticesSize(), 5u * 2 * 4);
     EXPECT_EQ(field.directionsSize(), 5u * 2 * 4);
 }
+
+// The factories of a 3D chart, and of its copy, make three-dimensional
+// renderables: three components per point.
+TEST_F(CppChartTest, FactoriesOfA3dChartFollowIt) {
+    plenx::Chart chart(PN_CHART_3D);
+    EXPECT_EQ(chart.getChartType(), PN_CHART_3D);
+    const plenx::Plot line = chart.plot(5, plenx::FLOAT);
+    EXPECT_EQ(line.verticesSize(), 5u * 3 * 4);
+    const plenx::VectorField field = chart.vectorField(4, plenx::FLOAT);
+    EXPECT_EQ(field.verticesSize(), 4u * 3 * 4);
+    EXPECT_EQ(field.directionsSize(), 4u * 3 * 4);
+    const plenx::Image image = chart.image(3, 2, PN_RGBA, plenx::FLOAT);
+    EXPECT_EQ(image.size(), 3u * 2 * 4 * 4);
+
+    plenx::Chart copy(chart);
+    EXPECT_EQ(copy.getChartType(), PN_CHART_3D);
+    EXPECT_EQ(copy.plot(7, plenx::INT).verticesSize(), 7u * 3 * 4);
+    EXPECT_EQ(thrownBy([&] { copy.histogram(4, plenx::FLOAT); }).code(),
+              PN_ERR_INVALID_ARGUMENT);
+    copy.setAxesLimits(-1, 1, -2, 2, -3, 3);
+    float limits[6] = {};
+    chart.getAxesLimits(&limits[0], &limits[1], &limits[2], &limits[3],
+                        &limits[4], &limits[5]);
+    const float expected[6] = {-1, 1, -2, 2, -3, 3};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(limits[i], expected[i]) << i;
+
+    plenx::Chart flat(PN_CHART_2D);
+    EXPECT_EQ(flat.plot(5, plenx::FLOAT).verticesSize(), 5u * 2 * 4);
+}
+
+// A factory refused by the chart's type names itself twice: where the type
+// was checked and, last, as the member that threw. Nothing is made: the
+// chart draws what it drew before.
+TEST_F(CppChartTest, FactoryRefusedByTheChartType) {
+    plenx::Chart solid(PN_CHART_3D);
+    solid.setAxesLimits(0, 1, 0, 1, 0, 1);
+    plenx::Plot line = solid.plot(2, plenx::FLOAT);
+    const float xyz[] = {0, 0, 0, 1, 1, 1};
+    plenx::updateVertexBuffer(line.vertices(), sizeof xyz, xyz);
+
+    struct Case {
+        const char* function;
+        const char* expected;
+        plenx::Chart& chart;
+        std::function<void()> factory;
+    };
+    const Case cases[] = {
+        {"plenx::Histogram plenx::Chart::histogram(const unsigned int, const "
+         "dtype)",
+         "ctype == PN_CHART_2D", solid,
+         [&] { solid.histogram(4, plenx::FLOAT); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
+        window.draw(c.chart);
+        const Picture before = plenx::test::savedFrame(window);
+
+        const plenx::Error e = thrownBy(c.factory);
+        EXPECT_EQ(e.code(), PN_ERR_INVALID_ARGUMENT);
+        const std::vector<std::string> lines = linesOf(e.what());
+        ASSERT_EQ(lines.size(), 7u) << e.what();
+        EXPECT_EQ(lines[0], "Plenx Exception (Invalid argument:1003):");
+        EXPECT_EQ(lines[1], std::string("In function ") + c.function);
+        EXPECT_TRUE(isFileLine(lines[2], "In file src/api/cpp/chart.cpp:"))
+            << lines[2];
+        EXPECT_EQ(lines[3], "Invalid argument at index 5");
+        EXPECT_EQ(lines[4], std::string("Expected : ") + c.expected);
+        EXPECT_EQ(lines[5], std::string("In function ") + c.function);
+        EXPECT_TRUE(isFileLine(lines[6], "In file src/api/cpp/chart.cpp:"))
+            << lines[6];
+        EXPECT_EQ(takeLastError(), "");
+
+        window.draw(c.chart);
+        EXPECT_EQ(differingPixels(before, plenx::test::savedFrame(window)), 0);
+    }
+}

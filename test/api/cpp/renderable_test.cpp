@@ -116,13 +116,41 @@ TEST_F(CppRenderableTest, ColourSplitIntoItsBytes) {
     }
 }
 
+// A NULL legend is an empty one: no legend entry is drawn. NULL axes
+// titles keep the titles there were.
 TEST_F(CppRenderableTest, NullLegendIsEmpty) {
     plenx::Chart chart(PN_CHART_2D);
+    chart.setLegendPosition(0.3f, 0.9f);
     plenx::Plot plot = chart.plot(2, plenx::FLOAT);
-    plot.setLegend("legend");
-    plot.setLegend(nullptr);
+    plenx::Histogram bars = chart.histogram(2, plenx::FLOAT);
+    plenx::VectorField field = chart.vectorField(2, plenx::FLOAT);
+    const auto frame = [&] {
+        window.draw(chart);
+        return plenx::test::savedFrame(window);
+    };
+    const Picture empty = frame();
+    struct Case {
+        const char* what;
+        std::function<void(const char*)> setLegend;
+    };
+    const Case cases[] = {
+        {"plot", [&](const char* text) { plot.setLegend(text); }},
+        {"histogram", [&](const char* text) { bars.setLegend(text); }},
+        {"vector field", [&](const char* text) { field.setLegend(text); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setLegend("legend");
+        EXPECT_GT(differingPixels(empty, frame()), 50);
+        c.setLegend(nullptr);
+        EXPECT_EQ(differingPixels(empty, frame()), 0);
+    }
+
+    chart.setAxesTitles("x title", "y title");
+    const Picture titled = frame();
+    EXPECT_GT(differingPixels(empty, titled), 50);
     chart.setAxesTitles(nullptr, nullptr, nullptr);
-    window.draw(chart);
+    EXPECT_EQ(differingPixels(titled, frame()), 0);
 }
 
 // Image::render and pn_render_image draw the same pixels.
@@ -200,4 +228,38 @@ TEST_F(CppRenderableTest, VectorFieldRefusesChar) {
                 << text;
         }
     }
+}
+
+// The last reference to a plot dropped while another window's context is
+// current, one that shares nothing with the plot's: the plot's buffer is
+// not deleted there, so that window's own buffer of the same id lives on.
+TEST_F(CppRenderableTest, ReleasedWhileAnUnrelatedContextIsCurrent) {
+    plenx::Window first(240, 180, "first", NULL, true);
+    plenx::Plot* released = new plenx::Plot(2, plenx::FLOAT);
+    plenx::Window second(240, 180, "second", NULL, true);  // current now
+    std::vector<plenx::Plot> plots;
+    for (int i = 0; i < 16 && (plots.empty() ||
+                               plots.back().vertices() < released->vertices());
+         ++i)
+        plots.push_back(plenx::Plot(2, plenx::FLOAT));
+    if (plots.back().vertices() != released->vertices())
+        GTEST_SKIP() << "no buffer of the second window has the first's id";
+    plenx::Plot& kept = plots.back();
+    plenx::Chart chart(PN_CHART_2D);
+    chart.setAxesLimits(0, 1, 0, 1);
+    chart.add(kept);
+
+    delete released;
+
+    const float xy[] = {0, 0, 1, 1};
+    plenx::updateVertexBuffer(kept.vertices(), sizeof xy, xy);
+    kept.setColor(0xFF0000FFu);
+    second.draw(chart);
+    int red = 0;
+    const Picture p = plenx::test::savedFrame(second);
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x) red += near(p.at(x, y), 255, 0, 0, 60);
+    EXPECT_GT(red, 10);
+    first.makeCurrent();  // the deletion that waited runs here
+    EXPECT_EQ(takeLastError(), "");
 }
