@@ -471,6 +471,51 @@ TEST_F(VectorField3dTest, ArrowSitsOnTheMarkerOfItsPoint) {
     EXPECT_EQ(same.top, red.top);
 }
 
+// A 3D scatter of a grid (a surface drawn as points) puts its marker where
+// the arrow of the same point stands: the arrow's axis runs through the
+// marker's centre, pointing up along data +z or down along -z.
+TEST_F(VectorField3dTest, ArrowSitsOnTheScatterMarkerOfItsPoint) {
+    const int w = 1000;
+    pn_window window = open(w, w);
+    const std::vector<float> point = {7.5f, 2.5f, 0.25f};
+
+    pn_chart scatterChart = chart3d(0, 10, -5, 5, 0, 1);
+    pn_surface scatter = nullptr;
+    ASSERT_EQ(pn_add_surface_to_chart(&scatter, scatterChart, 1, 1, PN_FLOAT,
+                                      PN_PLOT_SCATTER, PN_MARKER_SQUARE),
+              PN_SUCCESS)
+        << takeLastError();
+    ASSERT_EQ(pn_set_surface_color(scatter, 0, 0, 1, 1), PN_SUCCESS);
+    unsigned vbo = 0;
+    ASSERT_EQ(pn_get_surface_vertex_buffer(&vbo, scatter), PN_SUCCESS);
+    ASSERT_EQ(pn_update_vertex_buffer(vbo, 12, point.data()), PN_SUCCESS);
+    const Box blue = boxOf(draw(window, scatterChart), 0, 0, w, w, isBlue);
+    ASSERT_GT(blue.count, 20);
+    const Point m = centreOf(blue);
+    const Point expected = pixelOf(0.5, 0.5, -0.5, w);
+    EXPECT_NEAR(m.x, expected.x, 1);
+    EXPECT_NEAR(m.y, expected.y, 1);
+
+    const double unit = AXES[2].y * w / 2;  // pixels per cube unit upward
+    for (float sign : {1.f, -1.f}) {
+        SCOPED_TRACE(sign);
+        pn_chart arrowChart = chart3d(0, 10, -5, 5, 0, 1);
+        field3d(arrowChart, point, {0, 0, sign});
+        const Box red = redBox(draw(window, arrowChart));
+        ASSERT_GT(red.count, 20);
+        EXPECT_NEAR(centreOf(red).x, m.x, 1);
+        // The tail 0.05 of the cube behind the point, the tip 0.015 ahead.
+        // The tail is the end of a square shaft seen from above: its
+        // corners lie 0.05 x 0.167 of a unit off the axis along data x and
+        // y, the lowest one 1.6 pixels below the axis's end.
+        const double corner = 0.05 * 0.167 * (AXES[1].y - AXES[0].y) * w / 2;
+        const double below = m.y - red.bottom, above = red.top + 1 - m.y;
+        EXPECT_NEAR(sign > 0 ? below : above, 0.05 * unit + corner, 1.5);
+        EXPECT_NEAR(sign > 0 ? above : below, 0.015 * unit, 1.5);
+    }
+    pn_destroy_surface(scatter);
+}
+
 // Arrows along each data axis, both ways, from the centre of the cube:
 // the tail (the red pixel farthest from the point) lies 0.05 of the cube
 // back along the axis as the chart draws it. Along data z the turn that
