@@ -1,4 +1,8 @@
-# FreeImage ships neither a CMake package nor a pkg-config file.
+# FreeImage ships neither a CMake package nor a pkg-config file. A project
+# that builds plenx in its tree may have made the target already.
+if(TARGET FreeImage::FreeImage)
+  return()
+endif()
 find_path(FREEIMAGE_INCLUDE_DIR FreeImage.h)
 find_library(FREEIMAGE_LIBRARY NAMES freeimage FreeImage)
 if(NOT FREEIMAGE_INCLUDE_DIR OR NOT FREEIMAGE_LIBRARY)

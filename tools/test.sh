@@ -3,6 +3,8 @@
 # virtual X server: once plain (warnings are errors, examples included, in
 # build/, which tools/demo.sh reuses), once with AddressSanitizer and
 # UndefinedBehaviorSanitizer (library and tests only, in build-sanitize/).
+# Between the two, the plain build is installed into a temporary prefix and
+# the programs of test/consumers/ are built against it and run.
 # Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,6 +30,34 @@ run_suite() {
 
 say "plain build and tests"
 run_suite "$PLAIN_BUILD_DIR" "${PLAIN_OPTIONS[@]}"
+
+# Uses plenx as other projects do: installed, through pkg-config (a C
+# program and a plain Makefile) and through find_package (a C++ program and
+# CMake), and built in a parent project's tree (configured only: the
+# library alone, no GoogleTest needed).
+consumers() {
+  local dir=$1 tmp libdir
+  tmp=$(mktemp -d)
+  trap "rm -rf '$tmp'" EXIT
+  libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$dir/CMakeCache.txt")
+  say "installing $dir into a temporary prefix"
+  cmake --install "$dir" --prefix "$tmp/prefix" >/dev/null
+  say "building the consumers against it"
+  cp -r test/consumers/c "$tmp/c"
+  PKG_CONFIG_PATH="$tmp/prefix/$libdir/pkgconfig" \
+    make -C "$tmp/c" --no-print-directory -s
+  cmake -S test/consumers/cpp -B "$tmp/cpp" --log-level=WARNING \
+    -DCMAKE_PREFIX_PATH="$tmp/prefix" >/dev/null
+  cmake --build "$tmp/cpp" >/dev/null
+  say "running the consumers"
+  "${xvfb[@]}" env LD_LIBRARY_PATH="$tmp/prefix/$libdir" \
+    "$tmp/c/line_chart" "$tmp/c/frame.bmp"
+  "${xvfb[@]}" "$tmp/cpp/line_chart" "$tmp/cpp/frame.png"
+  say "configuring plenx as a subproject"
+  cmake -S test/consumers/subproject -B "$tmp/subproject" \
+    --log-level=WARNING >/dev/null
+}
+consumers "$PLAIN_BUILD_DIR"
 
 say "sanitized build and tests"
 # LeakSanitizer stops every thread at exit to scan for leaks; llvmpipe's
