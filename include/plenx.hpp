@@ -15,12 +15,13 @@
 //   7. Histograms
 //   8. Plots
 //   9. Vector fields
-//  10. Buffer utilities
+//  10. Surfaces
+//  11. Buffer utilities
 //
 // Errors: every constructor and member throws plenx::Error on failure, with
 // the code of the C interface and a message that names the member, except
 // the destructors (which throw nothing), the get() of the renderables
-// (which only return the handle) and the buffer utilities (section 10).
+// (which only return the handle) and the buffer utilities (section 11).
 // After a member has thrown, pn_get_last_error has no text: the message is
 // in the plenx::Error.
 //
@@ -82,6 +83,7 @@ class Chart;
 class Image;
 class Histogram;
 class Plot;
+class Surface;
 class VectorField;
 
 // 2. Errors -----------------------------------------------------------------
@@ -291,6 +293,7 @@ class PN_API Chart {
     void add(const Image& image);
     void add(const Histogram& histogram);
     void add(const Plot& plot);
+    void add(const Surface& surface);
     void add(const VectorField& vectorField);
 
     /// A new image, added to this chart, on 2D and 3D charts alike. Needs a
@@ -308,6 +311,13 @@ class PN_API Chart {
     Plot plot(const unsigned int numPoints, const dtype type,
               const PlotType plotType = PN_PLOT_LINE,
               const MarkerType markerType = PN_MARKER_NONE);
+    /// A new surface, added to this chart. Needs a current context.
+    /// PN_ERR_INVALID_ARGUMENT (caller): a chart that is not 3D; nothing is
+    /// made and the chart is unchanged. Otherwise the errors of the Surface
+    /// constructor.
+    Surface surface(const unsigned int xPoints, const unsigned int yPoints,
+                    const dtype type, const PlotType plotType = PN_PLOT_SURFACE,
+                    const MarkerType markerType = PN_MARKER_NONE);
     /// A new vector field, added to this chart, in the chart's dimensions.
     /// Needs a current context; the errors are those of the VectorField
     /// constructor.
@@ -530,7 +540,62 @@ class PN_API VectorField {
     pn_vector_field handle;
 };
 
-// 10. Buffer utilities ------------------------------------------------------
+// 10. Surfaces --------------------------------------------------------------
+
+/// A grid of xPoints rows of yPoints points each, for 3D charts: point
+/// (r, c) is entry r * yPoints + c of the position (x, y, z), colour (3
+/// floats) and alpha (1 float) buffers, which the caller fills.
+/// PN_PLOT_SCATTER draws the points as markers only (nothing with
+/// PN_MARKER_NONE); any other plot type a mesh of triangles between
+/// neighbouring points, coloured by height, with a marker at every point
+/// unless the marker type is PN_MARKER_NONE. Copies refer to the same
+/// surface.
+class PN_API Surface {
+  public:
+    /// Needs a current context. PN_ERR_INVALID_TYPE (caller): CHAR.
+    /// PN_ERR_INVALID_SIZE (caller): a buffer of 4 GiB or more.
+    Surface(unsigned int xPoints, unsigned int yPoints, dtype type,
+            PlotType plotType = PN_PLOT_SURFACE,
+            MarkerType markerType = PN_MARKER_NONE);
+    /// Another object of the same surface.
+    Surface(const Surface& other);
+    /// Refers to the surface of `other` from now on, releasing its own;
+    /// itself: no change.
+    Surface& operator=(const Surface& other);
+    /// Releases this object's reference; a chart the surface was added to
+    /// keeps its own.
+    ~Surface();
+
+    /// The handle, as the C surface functions take it; never throws.
+    pn_surface get() const;
+
+    /// The colour of the markers (the mesh is coloured by height), as
+    /// 0xRRGGBBAA.
+    void setColor(const Color color);
+    /// The colour of the markers; components are clamped to [0, 1].
+    void setColor(const float red, const float green, const float blue,
+                  const float alpha);
+    /// The legend text; NULL is taken as empty.
+    void setLegend(const char* legend);
+
+    /// Id of the position buffer.
+    unsigned int vertices() const;
+    /// Ids of the per-point colour and alpha buffers. Asking for one
+    /// switches per-point colours or alphas on for good, for the mesh and
+    /// the markers; the buffer is made on the first request. Need a current
+    /// context.
+    unsigned int colors() const;
+    unsigned int alphas() const;
+    /// Buffer sizes in bytes; they switch nothing.
+    unsigned int verticesSize() const;
+    unsigned int colorsSize() const;
+    unsigned int alphasSize() const;
+
+  private:
+    pn_surface handle;
+};
+
+// 11. Buffer utilities ------------------------------------------------------
 //
 // These three throw the library's internal error type, which callers catch
 // as std::logic_error; the full text of the failure is then available from

@@ -7,6 +7,7 @@
 #include <backend/histogram.hpp>
 #include <backend/image.hpp>
 #include <backend/plot.hpp>
+#include <backend/surface.hpp>
 #include <backend/vector_field.hpp>
 #include <backend/window.hpp>
 
@@ -20,6 +21,9 @@ namespace {
 // the chart type.
 constexpr const char* HISTOGRAM_TEXT =
     "plenx::Histogram plenx::Chart::histogram(const unsigned int, const dtype)";
+constexpr const char* SURFACE_TEXT =
+    "plenx::Surface plenx::Chart::surface(const unsigned int, const unsigned "
+    "int, const dtype, const PlotType, const MarkerType)";
 
 const common::Chart* chartOf(const pn_chart handle) { return getChart(handle); }
 
@@ -100,6 +104,11 @@ void Chart::add(const Plot& plot) {
             [&] { chartOf(handle)->add(getPlot(plot.get())->impl()); });
 }
 
+void Chart::add(const Surface& surface) {
+    convert(PN_SITE("void plenx::Chart::add(const plenx::Surface &)"),
+            [&] { chartOf(handle)->add(getSurface(surface.get())->impl()); });
+}
+
 void Chart::add(const VectorField& vectorField) {
     convert(PN_SITE("void plenx::Chart::add(const plenx::VectorField &)"), [&] {
         chartOf(handle)->add(getVectorField(vectorField.get())->impl());
@@ -147,6 +156,19 @@ Plot Chart::plot(const unsigned int numPoints, const dtype type,
                        chart->add(getPlot(result.get())->impl());
                        return result;
                    });
+}
+
+Surface Chart::surface(const unsigned int xPoints, const unsigned int yPoints,
+                       const dtype type, const PlotType plotType,
+                       const MarkerType markerType) {
+    return convert(PN_SITE(SURFACE_TEXT), [&] {
+        const common::Chart* chart = chartOf(handle);
+        chart->requireSurfaceChart(PN_SITE(SURFACE_TEXT),
+                                   "ctype == PN_CHART_3D");
+        Surface result(xPoints, yPoints, type, plotType, markerType);
+        chart->add(getSurface(result.get())->impl());
+        return result;
+    });
 }
 
 VectorField Chart::vectorField(const unsigned int numPoints, const dtype type) {

@@ -116,6 +116,7 @@ TEST_F(CppChartTest, ChartTypeFiveMessage) {
 // A factory passes the renderable constructor's own error out as it is.
 TEST_F(CppChartTest, FactoryPassesTheConstructorsTypeError) {
     plenx::Chart chart(PN_CHART_2D);
+    plenx::Chart solid(PN_CHART_3D);
     struct Case {
         const char* function;
         const char* file;
@@ -127,6 +128,9 @@ TEST_F(CppChartTest, FactoryPassesTheConstructorsTypeError) {
         {"plenx::Plot::Plot(const unsigned int, const dtype, const ChartType, "
          "const PlotType, const MarkerType)",
          "src/api/cpp/plot.cpp:", [&] { chart.plot(8, plenx::CHAR); }},
+        {"plenx::Surface::Surface(unsigned int, unsigned int, dtype, PlotType, "
+         "MarkerType)",
+         "src/api/cpp/surface.cpp:", [&] { solid.surface(3, 3, plenx::CHAR); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.function);
@@ -336,6 +340,9 @@ TEST_F(CppChartTest, FactoriesOfA3dChartFollowIt) {
     EXPECT_EQ(field.directionsSize(), 4u * 3 * 4);
     const plenx::Image image = chart.image(3, 2, PN_RGBA, plenx::FLOAT);
     EXPECT_EQ(image.size(), 3u * 2 * 4 * 4);
+    const plenx::Surface surface = chart.surface(3, 4, plenx::SHORT);
+    EXPECT_EQ(surface.verticesSize(), 3u * 4 * 3 * 2);
+    EXPECT_EQ(surface.colorsSize(), 3u * 4 * 3 * 4);
 
     plenx::Chart copy(chart);
     EXPECT_EQ(copy.getChartType(), PN_CHART_3D);
@@ -362,6 +369,7 @@ TEST_F(CppChartTest, FactoryRefusedByTheChartType) {
     plenx::Plot line = solid.plot(2, plenx::FLOAT);
     const float xyz[] = {0, 0, 0, 1, 1, 1};
     plenx::updateVertexBuffer(line.vertices(), sizeof xyz, xyz);
+    plenx::Chart flat = lineChart();
 
     struct Case {
         const char* function;
@@ -374,6 +382,10 @@ TEST_F(CppChartTest, FactoryRefusedByTheChartType) {
          "dtype)",
          "ctype == PN_CHART_2D", solid,
          [&] { solid.histogram(4, plenx::FLOAT); }},
+        {"plenx::Surface plenx::Chart::surface(const unsigned int, const "
+         "unsigned int, const dtype, const PlotType, const MarkerType)",
+         "ctype == PN_CHART_3D", flat,
+         [&] { flat.surface(3, 3, plenx::FLOAT); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.function);

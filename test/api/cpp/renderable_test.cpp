@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -203,7 +204,7 @@ TEST_F(CppRenderableTest, VectorFieldsShareOnCopy) {
     EXPECT_EQ(other.vertices(), field.vertices());
 }
 
-TEST_F(CppRenderableTest, VectorFieldRefusesChar) {
+TEST_F(CppRenderableTest, ConstructorsRefuseChar) {
     struct Case {
         const char* function;
         std::function<void()> make;
@@ -212,6 +213,12 @@ TEST_F(CppRenderableTest, VectorFieldRefusesChar) {
         {"plenx::VectorField::VectorField(const unsigned int, const dtype, "
          "const ChartType)",
          [] { plenx::VectorField v(2, plenx::CHAR); }},
+        {"plenx::Surface::Surface(unsigned int, unsigned int, dtype, PlotType, "
+         "MarkerType)",
+         [] { plenx::Surface s(2, 2, plenx::CHAR); }},
+        {"plenx::Surface::Surface(unsigned int, unsigned int, dtype, PlotType, "
+         "MarkerType)",
+         [] { plenx::Surface s(2, 2, plenx::CHAR, PN_PLOT_SCATTER); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.function);
@@ -262,4 +269,79 @@ TEST_F(CppRenderableTest, ReleasedWhileAnUnrelatedContextIsCurrent) {
     EXPECT_GT(red, 10);
     first.makeCurrent();  // the deletion that waited runs here
     EXPECT_EQ(takeLastError(), "");
+}
+
+TEST_F(CppRenderableTest, SurfacesShareOnCopyAndAssignment) {
+    plenx::Surface* original = new plenx::Surface(3, 4, plenx::FLOAT);
+    const std::vector<unsigned> buffers = {
+        original->vertices(),     original->colors(),     original->alphas(),
+        original->verticesSize(), original->colorsSize(), original->alphasSize()};
+    EXPECT_EQ(buffers[3], 3u * 4 * 3 * 4);
+    EXPECT_EQ(buffers[5], 3u * 4 * 4);
+    const plenx::Surface copy(*original);
+    plenx::Surface assigned(1, 1, plenx::INT, PN_PLOT_SCATTER);
+    assigned = *original;
+    EXPECT_NE(copy.get(), original->get());
+    EXPECT_NE(assigned.get(), original->get());
+    delete original;
+    const plenx::Surface* const sharing[] = {&copy, &assigned};
+    for (const plenx::Surface* s : sharing) {
+        const std::vector<unsigned> seen = {s->vertices(),     s->colors(),
+                                            s->alphas(),       s->verticesSize(),
+                                            s->colorsSize(),   s->alphasSize()};
+        EXPECT_EQ(seen, buffers);
+    }
+}
+
+// A small surface made through the C++ classes draws the same pixels as the
+// same surface made through the C functions.
+TEST_F(CppRenderableTest, SurfaceDrawsAsTheCPathDoes) {
+    // A 3 x 4 grid over [0, 1] x [0, 1], its height rising along x, with a
+    // corner raised.
+    std::vector<float> xyz;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) {
+            const float x = r / 2.f, y = c / 3.f;
+            xyz.insert(xyz.end(), {x, y, (r == 2 && c == 3) ? 1.f : x * 0.6f});
+        }
+    plenx::Chart chart(PN_CHART_3D);
+    chart.setAxesLimits(0, 1, 0, 1, 0, 1);
+    plenx::Surface surface =
+        chart.surface(3, 4, plenx::FLOAT, PN_PLOT_SURFACE, PN_MARKER_CIRCLE);
+    surface.setColor(0x0000FFFFu);
+    plenx::updateVertexBuffer(surface.vertices(), surface.verticesSize(),
+                              xyz.data());
+    window.draw(chart);
+    const Picture cpp = plenx::test::savedFrame(window);
+
+    pn_chart cChart = nullptr;
+    pn_surface cSurface = nullptr;
+    unsigned vertices = 0;
+    ASSERT_EQ(pn_create_chart(&cChart, PN_CHART_3D), PN_SUCCESS);
+    EXPECT_EQ(pn_set_chart_axes_limits(cChart, 0, 1, 0, 1, 0, 1), PN_SUCCESS);
+    ASSERT_EQ(pn_add_surface_to_chart(&cSurface, cChart, 3, 4, PN_FLOAT,
+                                      PN_PLOT_SURFACE, PN_MARKER_CIRCLE),
+              PN_SUCCESS);
+    EXPECT_EQ(pn_set_surface_color(cSurface, 0, 0, 1, 1), PN_SUCCESS);
+    EXPECT_EQ(pn_get_surface_vertex_buffer(&vertices, cSurface), PN_SUCCESS);
+    EXPECT_EQ(pn_update_vertex_buffer(vertices, xyz.size() * sizeof(float),
+                                      xyz.data()),
+              PN_SUCCESS);
+    EXPECT_EQ(pn_draw_chart(window.get(), cChart), PN_SUCCESS);
+    const Picture c = plenx::test::savedFrame(window);
+    EXPECT_EQ(pn_destroy_surface(cSurface), PN_SUCCESS);
+    EXPECT_EQ(pn_destroy_chart(cChart), PN_SUCCESS);
+
+    EXPECT_EQ(differingPixels(cpp, c), 0);
+    // The mesh shows in colours of its height, the markers in blue.
+    int coloured = 0, blue = 0;
+    for (int y = 0; y < cpp.height(); ++y)
+        for (int x = 0; x < cpp.width(); ++x) {
+            const Rgba p = cpp.at(x, y);
+            const int spread = std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b});
+            coloured += spread > 120;
+            blue += near(p, 0, 0, 255, 60);
+        }
+    EXPECT_GT(coloured, 200);
+    EXPECT_GT(blue, 20);
 }
