@@ -77,14 +77,16 @@ void corner(vec3 v) {
 }
 
 // Sets base and along; false when there is no arrow: a point or direction
-// that is not finite, or a zero direction. The direction is divided by its
-// largest component before it is normalised, so that neither tiny nor huge
-// directions lose their way.
+// that is not finite, or a zero direction. One sum of the components'
+// magnitudes, each weighed 1/8 so that no finite sum overflows, is NaN or
+// infinite exactly when one of them is: a test per arrow, not per
+// component. The direction is divided by its largest component before it
+// is normalised, so that neither tiny nor huge directions lose their way.
 bool placeArrow() {
     vec4 p = gl_in[0].gl_Position;
     vec3 d = arrowDirection[0];
-    if (any(isnan(p)) || any(isinf(p)) || any(isnan(d)) || any(isinf(d)))
-        return false;
+    float sum = dot(abs(p.xyz), vec3(0.125)) + dot(abs(d), vec3(0.125));
+    if (isnan(sum) || isinf(sum)) return false;
     float m = max(max(abs(d.x), abs(d.y)), abs(d.z));
     if (!(m > 0.0)) return false;
     base = p.xyz;
