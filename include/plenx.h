@@ -127,8 +127,10 @@ typedef unsigned int pn_color;
 
 /* 2. Handles -------------------------------------------------------------- */
 
-/* Opaque handles. None is checked: pass only live handles of the right
- * kind. The destroy functions accept NULL and then do nothing. */
+/* Opaque handles. Pass only live handles of the right kind; that is not
+ * checked. NULL handles and NULL out-pointers are refused with
+ * PN_ERR_INVALID_ARGUMENT (caller), except by the destroy functions, which
+ * accept NULL and then do nothing. */
 typedef void* pn_window;
 typedef void* pn_font;
 typedef void* pn_chart;

@@ -13,7 +13,7 @@
 using namespace plenx;
 
 pn_err pn_create_chart(pn_chart* out, const pn_chart_type chartType) {
-    return guard([&] {
+    return guard({PN_NONNULL(0, out)}, [&] {
         *out = getHandle(new common::Chart(enumValue(chartType)));
     });
 }
@@ -24,7 +24,7 @@ pn_err pn_destroy_chart(pn_chart chart) {
 
 pn_err pn_set_chart_axes_titles(pn_chart chart, const char* xTitle,
                                 const char* yTitle, const char* zTitle) {
-    return guard([&] {
+    return guard({PN_NONNULL(0, chart)}, [&] {
         getChart(chart)->impl()->setAxesTitles(xTitle, yTitle, zTitle);
     });
 }
@@ -33,7 +33,7 @@ pn_err pn_set_chart_axes_limits(pn_chart chart, const float xmin,
                                 const float xmax, const float ymin,
                                 const float ymax, const float zmin,
                                 const float zmax) {
-    return guard([&] {
+    return guard({PN_NONNULL(0, chart)}, [&] {
         getChart(chart)->impl()->setAxesLimits(xmin, xmax, ymin, ymax, zmin,
                                                zmax);
     });
@@ -42,7 +42,7 @@ pn_err pn_set_chart_axes_limits(pn_chart chart, const float xmin,
 pn_err pn_get_chart_axes_limits(float* xmin, float* xmax, float* ymin,
                                 float* ymax, float* zmin, float* zmax,
                                 const pn_chart chart) {
-    return guard([&] {
+    return guard({PN_NONNULL(6, chart)}, [&] {
         getChart(chart)->impl()->getAxesLimits(xmin, xmax, ymin, ymax, zmin,
                                                zmax);
     });
@@ -50,7 +50,8 @@ pn_err pn_get_chart_axes_limits(float* xmin, float* xmax, float* ymin,
 
 pn_err pn_set_chart_legend_position(pn_chart chart, const float x,
                                     const float y) {
-    return guard([&] { getChart(chart)->impl()->setLegendPosition(x, y); });
+    return guard({PN_NONNULL(0, chart)},
+                 [&] { getChart(chart)->impl()->setLegendPosition(x, y); });
 }
 
 pn_err pn_add_image_to_chart(pn_image* out, pn_chart chart,
@@ -58,7 +59,7 @@ pn_err pn_add_image_to_chart(pn_image* out, pn_chart chart,
                              const unsigned int height,
                              const pn_channel_format format,
                              const pn_dtype type) {
-    return guard([&] {
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, chart)}, [&] {
         *out = getHandle(getChart(chart)->addNew<common::Image>(
             width, height, format, static_cast<plenx::dtype>(type)));
     });
@@ -67,7 +68,7 @@ pn_err pn_add_image_to_chart(pn_image* out, pn_chart chart,
 pn_err pn_add_histogram_to_chart(pn_histogram* out, pn_chart chart,
                                  const unsigned int nbins,
                                  const pn_dtype type) {
-    return guard([&] {
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, chart)}, [&] {
         const common::Chart* c = getChart(chart);
         c->requireHistogramChart(
             PN_SITE("pn_err pn_add_histogram_to_chart(pn_histogram *, "
@@ -82,7 +83,7 @@ pn_err pn_add_plot_to_chart(pn_plot* out, pn_chart chart,
                             const unsigned int numPoints, const pn_dtype type,
                             const pn_plot_type plotType,
                             const pn_marker_type markerType) {
-    return guard([&] {
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, chart)}, [&] {
         const common::Chart* c = getChart(chart);
         *out = getHandle(c->addNew<common::Plot>(
             numPoints, static_cast<plenx::dtype>(type), enumValue(plotType),
@@ -95,7 +96,7 @@ pn_err pn_add_surface_to_chart(pn_surface* out, pn_chart chart,
                                const unsigned int yPoints, const pn_dtype type,
                                const pn_plot_type plotType,
                                const pn_marker_type markerType) {
-    return guard([&] {
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, chart)}, [&] {
         const common::Chart* c = getChart(chart);
         c->requireSurfaceChart(
             PN_SITE("pn_err pn_add_surface_to_chart(pn_surface *, pn_chart, "
@@ -111,7 +112,7 @@ pn_err pn_add_surface_to_chart(pn_surface* out, pn_chart chart,
 pn_err pn_add_vector_field_to_chart(pn_vector_field* out, pn_chart chart,
                                     const unsigned int numPoints,
                                     const pn_dtype type) {
-    return guard([&] {
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, chart)}, [&] {
         const common::Chart* c = getChart(chart);
         *out = getHandle(c->addNew<common::VectorField>(
             numPoints, static_cast<plenx::dtype>(type), c->chartType()));
@@ -121,7 +122,7 @@ pn_err pn_add_vector_field_to_chart(pn_vector_field* out, pn_chart chart,
 pn_err pn_render_chart(const pn_window window, const pn_chart chart,
                        const int x, const int y, const int width,
                        const int height) {
-    return guard([&] {
+    return guard({PN_NONNULL(0, window), PN_NONNULL(1, chart)}, [&] {
         getChart(chart)->render(getWindow(window)->id(), x, y, width, height);
     });
 }

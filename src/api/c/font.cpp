@@ -7,7 +7,7 @@
 using namespace plenx;
 
 pn_err pn_create_font(pn_font* out) {
-    return guard([&] {
+    return guard({PN_NONNULL(0, out)}, [&] {
         *out = getHandle(new common::Font());
     });
 }
@@ -17,9 +17,11 @@ pn_err pn_destroy_font(pn_font font) {
 }
 
 pn_err pn_load_font_file(pn_font font, const char* const fileFullPath) {
-    return guard([&] { getFont(font)->impl()->loadFont(fileFullPath); });
+    return guard({PN_NONNULL(0, font)},
+                 [&] { getFont(font)->impl()->loadFont(fileFullPath); });
 }
 
 pn_err pn_load_system_font(pn_font font, const char* const fontName) {
-    return guard([&] { getFont(font)->impl()->loadSystemFont(fontName); });
+    return guard({PN_NONNULL(0, font)},
+                 [&] { getFont(font)->impl()->loadSystemFont(fontName); });
 }

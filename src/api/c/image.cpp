@@ -10,7 +10,7 @@ using namespace plenx;
 pn_err pn_create_image(pn_image* out, const unsigned int width,
                        const unsigned int height,
                        const pn_channel_format format, const pn_dtype type) {
-    return guard([&] {
+    return guard({PN_NONNULL(0, out)}, [&] {
         *out = getHandle(new common::Image(width, height, format,
                                            static_cast<plenx::dtype>(type)));
     });
@@ -21,46 +21,51 @@ pn_err pn_destroy_image(pn_image image) {
 }
 
 pn_err pn_set_image_alpha(pn_image image, const float alpha) {
-    return guard([&] { getImage(image)->impl()->setAlpha(alpha); });
+    return guard({PN_NONNULL(0, image)},
+                 [&] { getImage(image)->impl()->setAlpha(alpha); });
 }
 
 pn_err pn_set_image_aspect_ratio(pn_image image, const bool keep) {
-    return guard(
-        [&] { getImage(image)->impl()->keepAspectRatio(keep); });
+    return guard({PN_NONNULL(0, image)},
+                 [&] { getImage(image)->impl()->keepAspectRatio(keep); });
 }
 
 pn_err pn_get_image_width(unsigned int* out, const pn_image image) {
-    return guard([&] { *out = getImage(image)->impl()->width(); });
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, image)},
+                 [&] { *out = getImage(image)->impl()->width(); });
 }
 
 pn_err pn_get_image_height(unsigned int* out, const pn_image image) {
-    return guard([&] { *out = getImage(image)->impl()->height(); });
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, image)},
+                 [&] { *out = getImage(image)->impl()->height(); });
 }
 
 pn_err pn_get_image_pixelformat(pn_channel_format* out,
                                 const pn_image image) {
-    return guard(
-        [&] { *out = getImage(image)->impl()->pixelFormat(); });
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, image)},
+                 [&] { *out = getImage(image)->impl()->pixelFormat(); });
 }
 
 pn_err pn_get_image_type(pn_dtype* out, const pn_image image) {
-    return guard([&] {
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, image)}, [&] {
         *out = static_cast<pn_dtype>(getImage(image)->impl()->channelType());
     });
 }
 
 pn_err pn_get_pixel_buffer(unsigned int* out, const pn_image image) {
-    return guard([&] { *out = getImage(image)->impl()->pbo(); });
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, image)},
+                 [&] { *out = getImage(image)->impl()->pbo(); });
 }
 
 pn_err pn_get_image_size(unsigned int* out, const pn_image image) {
-    return guard([&] { *out = getImage(image)->impl()->size(); });
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, image)},
+                 [&] { *out = getImage(image)->impl()->size(); });
 }
 
 pn_err pn_render_image(const pn_window window, const pn_image image,
                        const int x, const int y, const int width,
                        const int height) {
-    return guard([&] {
+    return guard({PN_NONNULL(0, window), PN_NONNULL(1, image)}, [&] {
         getImage(image)->render(getWindow(window)->id(), x, y, width, height);
     });
 }

@@ -23,7 +23,7 @@ pn_err pn_create_plot(pn_plot* out, const unsigned int numPoints,
                       const pn_dtype type, const pn_chart_type chartType,
                       const pn_plot_type plotType,
                       const pn_marker_type markerType) {
-    return guard([&] {
+    return guard({PN_NONNULL(0, out)}, [&] {
         *out = getHandle(new common::Plot(
             numPoints, static_cast<plenx::dtype>(type), enumValue(plotType),
             enumValue(markerType), enumValue(chartType)));
@@ -36,46 +36,56 @@ pn_err pn_destroy_plot(pn_plot plot) {
 
 pn_err pn_set_plot_color(pn_plot plot, const float red, const float green,
                          const float blue, const float alpha) {
-    return guard(
-        [&] { plotOf(plot)->setColor(red, green, blue, alpha); });
+    return guard({PN_NONNULL(0, plot)},
+                 [&] { plotOf(plot)->setColor(red, green, blue, alpha); });
 }
 
 pn_err pn_set_plot_legend(pn_plot plot, const char* legend) {
-    return guard([&] { plotOf(plot)->setLegend(legend); });
+    return guard({PN_NONNULL(0, plot)},
+                 [&] { plotOf(plot)->setLegend(legend); });
 }
 
 pn_err pn_set_plot_marker_size(pn_plot plot, const float markerSize) {
-    return guard([&] { plotOf(plot)->setMarkerSize(markerSize); });
+    return guard({PN_NONNULL(0, plot)},
+                 [&] { plotOf(plot)->setMarkerSize(markerSize); });
 }
 
 pn_err pn_get_plot_vertex_buffer(unsigned int* out, const pn_plot plot) {
-    return guard([&] { *out = plotOf(plot)->vertices(); });
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, plot)},
+                 [&] { *out = plotOf(plot)->vertices(); });
 }
 
 pn_err pn_get_plot_color_buffer(unsigned int* out, const pn_plot plot) {
-    return guard([&] { *out = plotOf(plot)->colors(); });
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, plot)},
+                 [&] { *out = plotOf(plot)->colors(); });
 }
 
 pn_err pn_get_plot_alpha_buffer(unsigned int* out, const pn_plot plot) {
-    return guard([&] { *out = plotOf(plot)->alphas(); });
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, plot)},
+                 [&] { *out = plotOf(plot)->alphas(); });
 }
 
 pn_err pn_get_plot_radii_buffer(unsigned int* out, const pn_plot plot) {
-    return guard([&] { *out = plotOf(plot)->markers(); });
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, plot)},
+                 [&] { *out = plotOf(plot)->markers(); });
 }
 
 pn_err pn_get_plot_vertex_buffer_size(unsigned int* out, const pn_plot plot) {
-    return guard([&] { *out = low32(plotOf(plot)->verticesSize()); });
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, plot)},
+                 [&] { *out = low32(plotOf(plot)->verticesSize()); });
 }
 
 pn_err pn_get_plot_color_buffer_size(unsigned int* out, const pn_plot plot) {
-    return guard([&] { *out = low32(plotOf(plot)->colorsSize()); });
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, plot)},
+                 [&] { *out = low32(plotOf(plot)->colorsSize()); });
 }
 
 pn_err pn_get_plot_alpha_buffer_size(unsigned int* out, const pn_plot plot) {
-    return guard([&] { *out = low32(plotOf(plot)->alphasSize()); });
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, plot)},
+                 [&] { *out = low32(plotOf(plot)->alphasSize()); });
 }
 
 pn_err pn_get_plot_radii_buffer_size(unsigned int* out, const pn_plot plot) {
-    return guard([&] { *out = low32(plotOf(plot)->markersSizes()); });
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, plot)},
+                 [&] { *out = low32(plotOf(plot)->markersSizes()); });
 }

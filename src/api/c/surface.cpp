@@ -24,7 +24,7 @@ pn_err pn_create_surface(pn_surface* out, const unsigned int xPoints,
                          const unsigned int yPoints, const pn_dtype type,
                          const pn_plot_type plotType,
                          const pn_marker_type markerType) {
-    return guard([&] {
+    return guard({PN_NONNULL(0, out)}, [&] {
         *out = getHandle(new common::Surface(
             xPoints, yPoints, static_cast<plenx::dtype>(type),
             enumValue(plotType), enumValue(markerType)));
@@ -38,40 +38,48 @@ pn_err pn_destroy_surface(pn_surface surface) {
 pn_err pn_set_surface_color(pn_surface surface, const float red,
                             const float green, const float blue,
                             const float alpha) {
-    return guard(
-        [&] { surfaceOf(surface)->setColor(red, green, blue, alpha); });
+    return guard({PN_NONNULL(0, surface)}, [&] {
+        surfaceOf(surface)->setColor(red, green, blue, alpha);
+    });
 }
 
 pn_err pn_set_surface_legend(pn_surface surface, const char* legend) {
-    return guard([&] { surfaceOf(surface)->setLegend(legend); });
+    return guard({PN_NONNULL(0, surface)},
+                 [&] { surfaceOf(surface)->setLegend(legend); });
 }
 
 pn_err pn_get_surface_vertex_buffer(unsigned int* out,
                                     const pn_surface surface) {
-    return guard([&] { *out = surfaceOf(surface)->vertices(); });
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, surface)},
+                 [&] { *out = surfaceOf(surface)->vertices(); });
 }
 
 pn_err pn_get_surface_color_buffer(unsigned int* out,
                                    const pn_surface surface) {
-    return guard([&] { *out = surfaceOf(surface)->colors(); });
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, surface)},
+                 [&] { *out = surfaceOf(surface)->colors(); });
 }
 
 pn_err pn_get_surface_alpha_buffer(unsigned int* out,
                                    const pn_surface surface) {
-    return guard([&] { *out = surfaceOf(surface)->alphas(); });
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, surface)},
+                 [&] { *out = surfaceOf(surface)->alphas(); });
 }
 
 pn_err pn_get_surface_vertex_buffer_size(unsigned int* out,
                                          const pn_surface surface) {
-    return guard([&] { *out = low32(surfaceOf(surface)->verticesSize()); });
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, surface)},
+                 [&] { *out = low32(surfaceOf(surface)->verticesSize()); });
 }
 
 pn_err pn_get_surface_color_buffer_size(unsigned int* out,
                                         const pn_surface surface) {
-    return guard([&] { *out = low32(surfaceOf(surface)->colorsSize()); });
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, surface)},
+                 [&] { *out = low32(surfaceOf(surface)->colorsSize()); });
 }
 
 pn_err pn_get_surface_alpha_buffer_size(unsigned int* out,
                                         const pn_surface surface) {
-    return guard([&] { *out = low32(surfaceOf(surface)->alphasSize()); });
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, surface)},
+                 [&] { *out = low32(surfaceOf(surface)->alphasSize()); });
 }

@@ -24,7 +24,7 @@ pn_err pn_create_vector_field(pn_vector_field* out,
                               const unsigned int numPoints,
                               const pn_dtype type,
                               const pn_chart_type chartType) {
-    return guard([&] {
+    return guard({PN_NONNULL(0, out)}, [&] {
         *out = getHandle(new common::VectorField(
             numPoints, static_cast<plenx::dtype>(type), enumValue(chartType)));
     });
@@ -37,49 +37,59 @@ pn_err pn_destroy_vector_field(pn_vector_field field) {
 pn_err pn_set_vector_field_color(pn_vector_field field, const float red,
                                  const float green, const float blue,
                                  const float alpha) {
-    return guard([&] { fieldOf(field)->setColor(red, green, blue, alpha); });
+    return guard({PN_NONNULL(0, field)},
+                 [&] { fieldOf(field)->setColor(red, green, blue, alpha); });
 }
 
 pn_err pn_set_vector_field_legend(pn_vector_field field, const char* legend) {
-    return guard([&] { fieldOf(field)->setLegend(legend); });
+    return guard({PN_NONNULL(0, field)},
+                 [&] { fieldOf(field)->setLegend(legend); });
 }
 
 pn_err pn_get_vector_field_vertex_buffer(unsigned int* out,
                                          const pn_vector_field field) {
-    return guard([&] { *out = fieldOf(field)->vertices(); });
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, field)},
+                 [&] { *out = fieldOf(field)->vertices(); });
 }
 
 pn_err pn_get_vector_field_color_buffer(unsigned int* out,
                                         const pn_vector_field field) {
-    return guard([&] { *out = fieldOf(field)->colors(); });
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, field)},
+                 [&] { *out = fieldOf(field)->colors(); });
 }
 
 pn_err pn_get_vector_field_alpha_buffer(unsigned int* out,
                                         const pn_vector_field field) {
-    return guard([&] { *out = fieldOf(field)->alphas(); });
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, field)},
+                 [&] { *out = fieldOf(field)->alphas(); });
 }
 
 pn_err pn_get_vector_field_direction_buffer(unsigned int* out,
                                             const pn_vector_field field) {
-    return guard([&] { *out = fieldOf(field)->directions(); });
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, field)},
+                 [&] { *out = fieldOf(field)->directions(); });
 }
 
 pn_err pn_get_vector_field_vertex_buffer_size(unsigned int* out,
                                               const pn_vector_field field) {
-    return guard([&] { *out = low32(fieldOf(field)->verticesSize()); });
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, field)},
+                 [&] { *out = low32(fieldOf(field)->verticesSize()); });
 }
 
 pn_err pn_get_vector_field_color_buffer_size(unsigned int* out,
                                              const pn_vector_field field) {
-    return guard([&] { *out = low32(fieldOf(field)->colorsSize()); });
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, field)},
+                 [&] { *out = low32(fieldOf(field)->colorsSize()); });
 }
 
 pn_err pn_get_vector_field_alpha_buffer_size(unsigned int* out,
                                              const pn_vector_field field) {
-    return guard([&] { *out = low32(fieldOf(field)->alphasSize()); });
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, field)},
+                 [&] { *out = low32(fieldOf(field)->alphasSize()); });
 }
 
 pn_err pn_get_vector_field_direction_buffer_size(unsigned int* out,
                                                  const pn_vector_field field) {
-    return guard([&] { *out = low32(fieldOf(field)->directionsSize()); });
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, field)},
+                 [&] { *out = low32(fieldOf(field)->directionsSize()); });
 }
