@@ -74,6 +74,15 @@ int enumValue(const Enum& value) noexcept {
     return static_cast<int>(raw);
 }
 
+/// Writes `value` to a C caller's enumeration: stored as the integer it is,
+/// without making a C++ enumeration of a value outside its enumerators.
+template <typename Enum>
+void putEnumValue(Enum* out, const int value) noexcept {
+    static_assert(std::is_enum<Enum>::value, "an enumeration");
+    const auto raw = static_cast<std::underlying_type_t<Enum>>(value);
+    std::memcpy(out, &raw, sizeof raw);
+}
+
 }  // namespace plenx
 
 /// Argument `name` of the enclosing C function, at position `index` (from

@@ -12,7 +12,8 @@ namespace common {
 
 class Histogram {
   public:
-    Histogram(const unsigned int nbins, const plenx::dtype type)
+    /// The type is taken as an integer: C callers may pass any value.
+    Histogram(const unsigned int nbins, const int type)
         : histogram(std::make_shared<opengl::histogram_impl>(nbins, type)) {}
 
     /// A second wrapper of the histogram behind `handle`.

@@ -13,8 +13,9 @@ namespace common {
 
 class Image {
   public:
+    /// Format and type are taken as integers: C callers may pass any value.
     Image(const unsigned int width, const unsigned int height,
-          const pn_channel_format format, const plenx::dtype type)
+          const int format, const int type)
         : image(std::make_shared<opengl::image_impl>(width, height, format,
                                                      type)) {}
 

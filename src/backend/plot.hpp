@@ -1,8 +1,8 @@
 #pragma once
 
 // The wrapper behind a pn_plot handle: a 2D plot for 2D charts, a 3D plot
-// for every other chart type. Plot, marker and chart types are taken as
-// integers: C callers may pass any value.
+// for every other chart type. Element, plot, marker and chart types are
+// taken as integers: C callers may pass any value.
 
 #include <backend/handle.hpp>
 #include <backend/opengl/plot_impl.hpp>
@@ -16,7 +16,7 @@ namespace common {
 
 class Plot {
   public:
-    Plot(const unsigned int numPoints, const plenx::dtype type,
+    Plot(const unsigned int numPoints, const int type,
          const int plotType, const int markerType, const int chartType)
         : plot(chartType == PN_CHART_2D
                    ? std::shared_ptr<opengl::plot_impl>(

@@ -1,8 +1,8 @@
 #pragma once
 
 // The wrapper behind a pn_surface handle: a 3D scatter of the grid points
-// for PN_PLOT_SCATTER, a mesh surface for every other plot type. Plot and
-// marker types are taken as integers: C callers may pass any value.
+// for PN_PLOT_SCATTER, a mesh surface for every other plot type. Element,
+// plot and marker types are taken as integers: C callers may pass any value.
 
 #include <backend/handle.hpp>
 #include <backend/opengl/surface_impl.hpp>
@@ -17,7 +17,7 @@ namespace common {
 class Surface {
   public:
     Surface(const unsigned int xPoints, const unsigned int yPoints,
-            const plenx::dtype type, const int plotType, const int markerType)
+            const int type, const int plotType, const int markerType)
         : surface(plotType == PN_PLOT_SCATTER
                       ? std::shared_ptr<opengl::surface_impl>(
                             std::make_shared<opengl::scatter3_impl>(

@@ -16,7 +16,8 @@ namespace common {
 
 class VectorField {
   public:
-    VectorField(const unsigned int numPoints, const plenx::dtype type,
+    /// Types are taken as integers: C callers may pass any value.
+    VectorField(const unsigned int numPoints, const int type,
                 const int chartType)
         : field(chartType == PN_CHART_2D
                     ? std::shared_ptr<opengl::vector_field_impl>(

@@ -61,7 +61,7 @@ pn_err pn_add_image_to_chart(pn_image* out, pn_chart chart,
                              const pn_dtype type) {
     return guard({PN_NONNULL(0, out), PN_NONNULL(1, chart)}, [&] {
         *out = getHandle(getChart(chart)->addNew<common::Image>(
-            width, height, format, static_cast<plenx::dtype>(type)));
+            width, height, enumValue(format), enumValue(type)));
     });
 }
 
@@ -75,7 +75,7 @@ pn_err pn_add_histogram_to_chart(pn_histogram* out, pn_chart chart,
                     "pn_chart, const unsigned int, const pn_dtype)"),
             "chrt->chartType() == PN_CHART_2D");
         *out = getHandle(c->addNew<common::Histogram>(
-            nbins, static_cast<plenx::dtype>(type)));
+            nbins, enumValue(type)));
     });
 }
 
@@ -86,7 +86,7 @@ pn_err pn_add_plot_to_chart(pn_plot* out, pn_chart chart,
     return guard({PN_NONNULL(0, out), PN_NONNULL(1, chart)}, [&] {
         const common::Chart* c = getChart(chart);
         *out = getHandle(c->addNew<common::Plot>(
-            numPoints, static_cast<plenx::dtype>(type), enumValue(plotType),
+            numPoints, enumValue(type), enumValue(plotType),
             enumValue(markerType), c->chartType()));
     });
 }
@@ -104,7 +104,7 @@ pn_err pn_add_surface_to_chart(pn_surface* out, pn_chart chart,
                     "const pn_plot_type, const pn_marker_type)"),
             "chrt->chartType() == PN_CHART_3D");
         *out = getHandle(c->addNew<common::Surface>(
-            xPoints, yPoints, static_cast<plenx::dtype>(type),
+            xPoints, yPoints, enumValue(type),
             enumValue(plotType), enumValue(markerType)));
     });
 }
@@ -115,7 +115,7 @@ pn_err pn_add_vector_field_to_chart(pn_vector_field* out, pn_chart chart,
     return guard({PN_NONNULL(0, out), PN_NONNULL(1, chart)}, [&] {
         const common::Chart* c = getChart(chart);
         *out = getHandle(c->addNew<common::VectorField>(
-            numPoints, static_cast<plenx::dtype>(type), c->chartType()));
+            numPoints, enumValue(type), c->chartType()));
     });
 }
 

@@ -9,8 +9,7 @@ using namespace plenx;
 pn_err pn_create_histogram(pn_histogram* out, const unsigned int nbins,
                            const pn_dtype type) {
     return guard({PN_NONNULL(0, out)}, [&] {
-        *out = getHandle(
-            new common::Histogram(nbins, static_cast<plenx::dtype>(type)));
+        *out = getHandle(new common::Histogram(nbins, enumValue(type)));
     });
 }
 

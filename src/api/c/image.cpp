@@ -11,8 +11,8 @@ pn_err pn_create_image(pn_image* out, const unsigned int width,
                        const unsigned int height,
                        const pn_channel_format format, const pn_dtype type) {
     return guard({PN_NONNULL(0, out)}, [&] {
-        *out = getHandle(new common::Image(width, height, format,
-                                           static_cast<plenx::dtype>(type)));
+        *out = getHandle(new common::Image(width, height, enumValue(format),
+                                           enumValue(type)));
     });
 }
 
@@ -42,13 +42,14 @@ pn_err pn_get_image_height(unsigned int* out, const pn_image image) {
 
 pn_err pn_get_image_pixelformat(pn_channel_format* out,
                                 const pn_image image) {
-    return guard({PN_NONNULL(0, out), PN_NONNULL(1, image)},
-                 [&] { *out = getImage(image)->impl()->pixelFormat(); });
+    return guard({PN_NONNULL(0, out), PN_NONNULL(1, image)}, [&] {
+        putEnumValue(out, getImage(image)->impl()->pixelFormat());
+    });
 }
 
 pn_err pn_get_image_type(pn_dtype* out, const pn_image image) {
     return guard({PN_NONNULL(0, out), PN_NONNULL(1, image)}, [&] {
-        *out = static_cast<pn_dtype>(getImage(image)->impl()->channelType());
+        putEnumValue(out, getImage(image)->impl()->channelType());
     });
 }
 

@@ -25,7 +25,7 @@ pn_err pn_create_plot(pn_plot* out, const unsigned int numPoints,
                       const pn_marker_type markerType) {
     return guard({PN_NONNULL(0, out)}, [&] {
         *out = getHandle(new common::Plot(
-            numPoints, static_cast<plenx::dtype>(type), enumValue(plotType),
+            numPoints, enumValue(type), enumValue(plotType),
             enumValue(markerType), enumValue(chartType)));
     });
 }

@@ -26,7 +26,7 @@ pn_err pn_create_surface(pn_surface* out, const unsigned int xPoints,
                          const pn_marker_type markerType) {
     return guard({PN_NONNULL(0, out)}, [&] {
         *out = getHandle(new common::Surface(
-            xPoints, yPoints, static_cast<plenx::dtype>(type),
+            xPoints, yPoints, enumValue(type),
             enumValue(plotType), enumValue(markerType)));
     });
 }

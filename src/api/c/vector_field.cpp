@@ -26,7 +26,7 @@ pn_err pn_create_vector_field(pn_vector_field* out,
                               const pn_chart_type chartType) {
     return guard({PN_NONNULL(0, out)}, [&] {
         *out = getHandle(new common::VectorField(
-            numPoints, static_cast<plenx::dtype>(type), enumValue(chartType)));
+            numPoints, enumValue(type), enumValue(chartType)));
     });
 }
 

@@ -45,8 +45,9 @@ pn_err pn_set_window_size(pn_window window, const unsigned int width,
 }
 
 pn_err pn_set_window_colormap(pn_window window, const pn_color_map colorMap) {
-    return guard({PN_NONNULL(0, window)},
-                 [&] { getWindow(window)->impl()->setColorMap(colorMap); });
+    return guard({PN_NONNULL(0, window)}, [&] {
+        getWindow(window)->impl()->setColorMap(enumValue(colorMap));
+    });
 }
 
 pn_err pn_get_window_context_handle(long long* out, const pn_window window) {

@@ -65,12 +65,17 @@ unsigned int Image::height() const {
 
 ChannelFormat Image::pixelFormat() const {
     return convert(PN_SITE("ChannelFormat plenx::Image::pixelFormat() const"),
-                   [&] { return imageOf(handle)->pixelFormat(); });
+                   [&] {
+                       return static_cast<ChannelFormat>(
+                           imageOf(handle)->pixelFormat());
+                   });
 }
 
 dtype Image::channelType() const {
     return convert(PN_SITE("plenx::dtype plenx::Image::channelType() const"),
-                   [&] { return imageOf(handle)->channelType(); });
+                   [&] {
+                       return static_cast<dtype>(imageOf(handle)->channelType());
+                   });
 }
 
 unsigned int Image::pixels() const {

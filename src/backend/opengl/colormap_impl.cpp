@@ -29,10 +29,7 @@ const Table tables[] = {
 };
 
 // Values 1 to 10 name their own slot; everything else is the default map.
-int slotOf(pn_color_map cmap) {
-    const int value = static_cast<int>(cmap);
-    return (value >= 1 && value <= 10) ? value : 0;
-}
+int slotOf(const int cmap) { return (cmap >= 1 && cmap <= 10) ? cmap : 0; }
 
 }  // namespace
 
@@ -58,11 +55,11 @@ colormap_impl::~colormap_impl() {
     for (GLBuffer& buffer : buffers) buffer.reset();
 }
 
-GLuint colormap_impl::cmapUniformBufferId(pn_color_map cmap) const {
+GLuint colormap_impl::cmapUniformBufferId(const int cmap) const {
     return buffers[slotOf(cmap)].get();
 }
 
-GLuint colormap_impl::cmapLength(pn_color_map cmap) const {
+GLuint colormap_impl::cmapLength(const int cmap) const {
     return cmapLengths[slotOf(cmap)];
 }
 

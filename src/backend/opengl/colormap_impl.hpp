@@ -18,10 +18,11 @@ class colormap_impl {
     colormap_impl(const colormap_impl&) = delete;
     colormap_impl& operator=(const colormap_impl&) = delete;
 
-    /// Uniform buffer and entry count of a map; values outside 1 to 10
-    /// select the default map.
-    GLuint cmapUniformBufferId(pn_color_map cmap) const;
-    GLuint cmapLength(pn_color_map cmap) const;
+    /// Uniform buffer and entry count of a map (a pn_color_map value, or
+    /// any other a caller passed); values outside 1 to 10 select the
+    /// default map.
+    GLuint cmapUniformBufferId(int cmap) const;
+    GLuint cmapLength(int cmap) const;
 
   private:
     static constexpr int slotCount = 11;

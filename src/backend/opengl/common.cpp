@@ -15,8 +15,8 @@ namespace opengl {
 
 const glm::mat4 IDENTITY(1.0f);
 
-GLenum dtype2gl(const plenx::dtype val) {
-    switch (static_cast<unsigned>(val)) {
+GLenum dtype2gl(const int val) {
+    switch (val) {
         case PN_CHAR: return GL_BYTE;
         case PN_UNSIGNED_CHAR: return GL_UNSIGNED_BYTE;
         case PN_INT: return GL_INT;
@@ -28,7 +28,7 @@ GLenum dtype2gl(const plenx::dtype val) {
     }
 }
 
-GLenum ctype2gl(const pn_channel_format val) {
+GLenum ctype2gl(const int val) {
     switch (val) {
         case PN_RED: return GL_RED;
         case PN_RG: return GL_RG;
@@ -40,7 +40,7 @@ GLenum ctype2gl(const pn_channel_format val) {
     }
 }
 
-GLenum ictype2gl(const pn_channel_format val) {
+GLenum ictype2gl(const int val) {
     switch (val) {
         case PN_RED: return GL_RED;
         case PN_RG: return GL_RG;

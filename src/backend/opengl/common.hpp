@@ -18,13 +18,16 @@ namespace opengl {
 /// The 4x4 identity, view and orientation of the interfaces' render calls.
 extern const glm::mat4 IDENTITY;
 
+// Enumerations that come from C are taken as integers: C callers may pass
+// any value, which must not be loaded as the C++ enumeration type.
+
 /// OpenGL type of an element type (GL_FLOAT for unknown values).
-GLenum dtype2gl(const plenx::dtype val);
+GLenum dtype2gl(const int val);
 
 /// Pixel format of uploads and internal texture format of a channel format
 /// (GL_RGBA for unknown values).
-GLenum ctype2gl(const pn_channel_format val);
-GLenum ictype2gl(const pn_channel_format val);
+GLenum ctype2gl(const int val);
+GLenum ictype2gl(const int val);
 
 /// Bytes per component of an OpenGL type: 1, 2 or 4.
 size_t bytesPerComponent(GLenum glType);

@@ -56,7 +56,7 @@ ProgramPair makeBarPrograms() {
 }  // namespace
 
 histogram_impl::histogram_impl(const unsigned int numBins,
-                               const plenx::dtype dataType)
+                               const int dataType)
     : dataType(dataType)
     , glType(dtype2gl(dataType))
     , numBins(numBins)

@@ -21,7 +21,9 @@ class histogram_impl : public AbstractRenderable {
   public:
     /// Needs a current context. Refuses char bins with TypeError (1002) and
     /// buffers above 4 GiB - 1 bytes with DimensionError (1001).
-    histogram_impl(const unsigned int numBins, const plenx::dtype dataType);
+    /// The element type is a pn_dtype value or any other int (drawn as
+    /// float).
+    histogram_impl(const unsigned int numBins, const int dataType);
     ~histogram_impl() override;
 
     void render(const int windowId, const int x, const int y,
@@ -32,10 +34,10 @@ class histogram_impl : public AbstractRenderable {
     void bindResources(const int windowId);
 
     unsigned int bins() const { return numBins; }
-    plenx::dtype binType() const { return dataType; }
+    int binType() const { return dataType; }
 
   private:
-    plenx::dtype dataType;
+    int dataType;
     GLenum glType;
     unsigned int numBins;
     /// The program of this frame: the plain one while every bar takes the

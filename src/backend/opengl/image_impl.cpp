@@ -80,7 +80,7 @@ const char* const CTOR_TEXT =
 
 }  // namespace
 
-size_t image_impl::componentsOf(const pn_channel_format format) {
+size_t image_impl::componentsOf(const int format) {
     switch (format) {
         case PN_RED: return 1;
         case PN_RG: return 2;
@@ -94,8 +94,7 @@ size_t image_impl::componentsOf(const pn_channel_format format) {
 
 size_t image_impl::bufferBytes(const unsigned int width,
                                const unsigned int height,
-                               const pn_channel_format format,
-                               const plenx::dtype type) {
+                               const int format, const int type) {
     // The pixel count always fits in size_t; its bytes may not, and then
     // saturate (such a buffer is refused anyway).
     const size_t pixels = static_cast<size_t>(width) * height;
@@ -105,8 +104,7 @@ size_t image_impl::bufferBytes(const unsigned int width,
 }
 
 image_impl::image_impl(const unsigned int width, const unsigned int height,
-                       const pn_channel_format format,
-                       const plenx::dtype type)
+                       const int format, const int type)
     : imageWidth(width)
     , imageHeight(height)
     , channelFormat(format)

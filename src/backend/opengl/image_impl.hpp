@@ -22,8 +22,10 @@ class image_impl : public AbstractRenderable {
   public:
     /// Needs a current context. Every element type is accepted; a pixel
     /// buffer above 4 GiB - 1 bytes is refused with DimensionError (1001).
+    /// Format and type are pn_channel_format and pn_dtype values, or any
+    /// other int a caller passed (uploaded as RGBA, and as float).
     image_impl(const unsigned int width, const unsigned int height,
-               const pn_channel_format format, const plenx::dtype type);
+               const int format, const int type);
     ~image_impl() override;
 
     /// The colour map of the window about to draw the image.
@@ -42,26 +44,26 @@ class image_impl : public AbstractRenderable {
 
     unsigned int width() const { return imageWidth; }
     unsigned int height() const { return imageHeight; }
-    pn_channel_format pixelFormat() const { return channelFormat; }
-    plenx::dtype channelType() const { return dataType; }
+    /// The format and type given at creation, as given.
+    int pixelFormat() const { return channelFormat; }
+    int channelType() const { return dataType; }
     GLuint pbo() const { return unpackBuffer.get(); }
     uint32_t size() const { return static_cast<uint32_t>(pboSize); }
 
     /// Components per pixel of a channel format (unknown formats: 4).
-    static size_t componentsOf(const pn_channel_format format);
+    static size_t componentsOf(const int format);
     /// Bytes of the pixel buffer of such an image (not limited to 32 bits).
     static size_t bufferBytes(const unsigned int width,
                               const unsigned int height,
-                              const pn_channel_format format,
-                              const plenx::dtype type);
+                              const int format, const int type);
 
   private:
     unsigned int imageWidth;
     unsigned int imageHeight;
-    pn_channel_format channelFormat;
+    int channelFormat;
     GLenum glFormat;
     GLenum glInternalFormat;
-    plenx::dtype dataType;
+    int dataType;
     GLenum glType;
     float alpha = 1.0f;
     bool keepAspect = true;

@@ -37,8 +37,8 @@ ProgramPair makeMarkerPrograms(const int dimensions, const int markerType) {
 
 // Buffers ---------------------------------------------------------------------
 
-plot_impl::plot_impl(const unsigned int numPoints,
-                     const plenx::dtype dataType, const int plotType,
+plot_impl::plot_impl(const unsigned int numPoints, const int dataType,
+                     const int plotType,
                      const int markerType, const int dimension)
     : dimensions(dimension),
       numPoints(numPoints),

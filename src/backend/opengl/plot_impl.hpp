@@ -27,7 +27,9 @@ class plot_impl : public AbstractRenderable {
     /// any buffer is made.
     /// Any plot type draws the line only for PN_PLOT_LINE; any marker type
     /// but PN_MARKER_NONE draws markers (unknown ones fill the sprite).
-    plot_impl(const unsigned int numPoints, const plenx::dtype dataType,
+    /// The element type is a pn_dtype value or any other int (drawn as
+    /// float).
+    plot_impl(const unsigned int numPoints, const int dataType,
               const int plotType, const int markerType,
               const int dimension = 3);
     ~plot_impl() override;
@@ -71,7 +73,7 @@ class plot_impl : public AbstractRenderable {
     int dimensions;
     float markerSize = 12.f;
     unsigned int numPoints;
-    plenx::dtype dataType;
+    int dataType;
     GLenum glType;
     int markerType;  // pn_marker_type, or any other value a caller passed
     int plotType;    // pn_plot_type, likewise
@@ -86,7 +88,7 @@ class plot_impl : public AbstractRenderable {
 
 class plot2d_impl : public plot_impl {
   public:
-    plot2d_impl(const unsigned int numPoints, const plenx::dtype dataType,
+    plot2d_impl(const unsigned int numPoints, const int dataType,
                 const int plotType, const int markerType)
         : plot_impl(numPoints, dataType, plotType, markerType, 2) {}
 

@@ -8,10 +8,11 @@ namespace plenx {
 namespace opengl {
 
 void checkElementType(const ThrowSite& site, const int index,
-                      const plenx::dtype type) {
+                      const int type) {
     // Unknown values are drawn as floats, like dtype2gl maps them.
     if (dtype2gl(type) == GL_BYTE) {
-        throw TypeError(site.function, site.file, site.line, index, type);
+        throw TypeError(site.function, site.file, site.line, index,
+                        plenx::s8);
     }
 }
 

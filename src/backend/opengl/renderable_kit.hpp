@@ -27,8 +27,9 @@ namespace opengl {
 // Checks ---------------------------------------------------------------------
 
 /// Refuses the element type char, which renderable buffers do not hold,
-/// with TypeError, code 1002, for argument `index` of `site`.
-void checkElementType(const ThrowSite& site, int index, plenx::dtype type);
+/// with TypeError, code 1002, for argument `index` of `site`. The type is
+/// a pn_dtype value or any other int a caller passed.
+void checkElementType(const ThrowSite& site, int index, int type);
 
 /// Refuses a buffer of 4 GiB or more, which the 32-bit size getters could
 /// not report, with DimensionError, code 1001, "buffer size < 4 GiB".

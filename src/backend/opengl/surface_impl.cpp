@@ -72,12 +72,12 @@ size_t gridIndexCount(const unsigned rows, const unsigned rowLength) {
 
 surface_impl::surface_impl(const unsigned int xPoints,
                            const unsigned int yPoints,
-                           const plenx::dtype dataType, const int markerType)
+                           const int dataType, const int markerType)
     : surface_impl(xPoints, yPoints, dataType, markerType, true) {}
 
 surface_impl::surface_impl(const unsigned int xPoints,
                            const unsigned int yPoints,
-                           const plenx::dtype dataType, const int markerType,
+                           const int dataType, const int markerType,
                            const bool withMesh)
     : xPoints(xPoints),
       yPoints(yPoints),

@@ -57,7 +57,7 @@ class surface_impl : public AbstractRenderable {
     /// made. Any marker type but PN_MARKER_NONE draws markers (unknown ones
     /// fill the sprite).
     surface_impl(const unsigned int xPoints, const unsigned int yPoints,
-                 const plenx::dtype dataType, const int markerType);
+                 const int dataType, const int markerType);
     ~surface_impl() override;
 
     void render(const int windowId, const int x, const int y,
@@ -86,7 +86,7 @@ class surface_impl : public AbstractRenderable {
   protected:
     /// For the 3D scatter: `withMesh` false builds no mesh program.
     surface_impl(const unsigned int xPoints, const unsigned int yPoints,
-                 const plenx::dtype dataType, const int markerType,
+                 const int dataType, const int markerType,
                  const bool withMesh);
 
     /// Binds the vertex array object of the window, making it first.
@@ -120,7 +120,7 @@ class scatter3_impl : public surface_impl {
     /// As surface_impl; draws the markers only, so nothing without a marker
     /// type.
     scatter3_impl(const unsigned int xPoints, const unsigned int yPoints,
-                  const plenx::dtype dataType, const int markerType)
+                  const int dataType, const int markerType)
         : surface_impl(xPoints, yPoints, dataType, markerType, false) {}
 
     void renderGraph(const int windowId, const glm::mat4& transform) override;

@@ -211,7 +211,7 @@ ProgramPair makeArrowPrograms(const int dimensions) {
 // Buffers ---------------------------------------------------------------------
 
 vector_field_impl::vector_field_impl(const unsigned int numPoints,
-                                     const plenx::dtype dataType,
+                                     const int dataType,
                                      const int dimensions)
     : dimensions(dimensions),
       numPoints(numPoints),

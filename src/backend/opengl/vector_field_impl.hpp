@@ -22,7 +22,9 @@ class vector_field_impl : public AbstractRenderable {
     /// Needs a current context. Refuses char positions with TypeError
     /// (1002) and buffers of 4 GiB or more with DimensionError (1001),
     /// before any buffer is made.
-    vector_field_impl(const unsigned int numPoints, const plenx::dtype dataType,
+    /// The element type is a pn_dtype value or any other int (drawn as
+    /// float).
+    vector_field_impl(const unsigned int numPoints, const int dataType,
                       const int dimensions = 3);
     ~vector_field_impl() override;
 
@@ -57,7 +59,7 @@ class vector_field_impl : public AbstractRenderable {
 
     int dimensions;
     unsigned int numPoints;
-    plenx::dtype dataType;
+    int dataType;
     GLenum glType;
 
     ProgramPair arrowPrograms;
@@ -69,7 +71,7 @@ class vector_field_impl : public AbstractRenderable {
 class vector_field2d_impl : public vector_field_impl {
   public:
     vector_field2d_impl(const unsigned int numPoints,
-                        const plenx::dtype dataType)
+                        const int dataType)
         : vector_field_impl(numPoints, dataType, 2) {}
 
     /// x and y limits onto [-1, 1]; z is left as it is (0).

@@ -179,7 +179,7 @@ void window_impl::setSize(unsigned width, unsigned height) {
     widget->setSize(width, height);
 }
 
-void window_impl::setColorMap(pn_color_map cmap) {
+void window_impl::setColorMap(const int cmap) {
     colorMapBuffer = colorMaps->cmapUniformBufferId(cmap);
     colorMapLength = colorMaps->cmapLength(cmap);
 }

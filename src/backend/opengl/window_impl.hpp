@@ -42,7 +42,8 @@ class window_impl {
     void setTitle(const char* title);
     void setPos(int x, int y);
     void setSize(unsigned width, unsigned height);
-    void setColorMap(pn_color_map cmap);
+    /// A pn_color_map value, or any other (the default map).
+    void setColorMap(int cmap);
 
     int getID() const { return windowId; }
     long context() const { return contextHandle; }
