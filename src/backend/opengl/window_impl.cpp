@@ -216,6 +216,7 @@ void window_impl::draw(const std::shared_ptr<AbstractRenderable>& renderable) {
     CheckGL("Begin window_impl::draw");
     MakeContextCurrent(this);
     widget->resetCloseFlag();
+    widget->updateFramebufferSize();
     widget->ensurePixelBuffer();
 
     glViewport(0, 0, widget->frameWidth, widget->frameHeight);

@@ -122,6 +122,9 @@ void Widget::setSize(unsigned w, unsigned h) {
 
 void Widget::swapBuffers() {
     requireContext();
+    // The framebuffer may have changed size since the last callback (which
+    // comes with the next poll): read it back at the size it has now.
+    updateFramebufferSize();
     ensurePixelBuffer();
     // The back buffer is read just before it is presented: the same pixels
     // as the frame shown (the front buffer is not readable everywhere). It
@@ -280,6 +283,14 @@ void Widget::framebufferSizeHandler(int width, int height) {
     frameWidth = width;
     frameHeight = height;
     updateCellSize();
+}
+
+void Widget::updateFramebufferSize() {
+    int width = 0;
+    int height = 0;
+    glfwGetFramebufferSize(glfwWindow, &width, &height);
+    if (width != frameWidth || height != frameHeight)
+        framebufferSizeHandler(width, height);
 }
 
 void Widget::pollEvents() { glfwPollEvents(); }

@@ -67,6 +67,10 @@ class Widget {
 
     /// Records the new framebuffer and cell sizes only; no OpenGL work.
     void framebufferSizeHandler(int width, int height);
+    /// Asks the window system for the framebuffer's size now and records
+    /// it when it changed (the callback reports a resize only at the next
+    /// poll).
+    void updateFramebufferSize();
     void pollEvents();
 
     /// Index of the grid cell under a point in screen units, or -1 when the
