@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace plenx {
 namespace opengl {
@@ -24,6 +25,10 @@ namespace {
 
 // Colour of grid-cell titles.
 constexpr float KA_BLUE[4] = {0.0588f, 0.1137f, 0.2745f, 1.0f};
+
+const char* const CTOR_TEXT =
+    "plenx::opengl::window_impl::window_impl(int, int, const char *, "
+    "std::weak_ptr<plenx::opengl::window_impl>, bool)";
 
 const char* const SAVE_FUNCTION =
     "void plenx::opengl::window_impl::saveFrameBuffer(const char *)";
@@ -101,6 +106,10 @@ window_impl::window_impl(int width, int height, const char* title,
 
         contextHandle = widget->getGLContextHandle();
         displayHandle = widget->getDisplayHandle();
+        if (!widget->learnLargestSide()) {
+            PN_THROW(CTOR_TEXT, "Framebuffer larger than OpenGL draws to",
+                     PN_ERR_OPENGL);
+        }
 
         if (!group->colorMaps) group->colorMaps = std::make_shared<colormap_impl>();
         colorMaps = group->colorMaps;
@@ -176,6 +185,16 @@ void window_impl::setTitle(const char* title) {
 void window_impl::setPos(int x, int y) { widget->setPos(x, y); }
 
 void window_impl::setSize(unsigned width, unsigned height) {
+    // Sizes X or OpenGL would refuse, or abort the process on, never reach
+    // them.
+    const unsigned largest = static_cast<unsigned>(widget->maxSide);
+    if (width < 1 || width > largest || height < 1 || height > largest) {
+        const std::string expected =
+            "width and height from 1 to " + std::to_string(largest);
+        PN_THROW_ARG(
+            "void plenx::opengl::window_impl::setSize(unsigned int, unsigned int)",
+            width < 1 || width > largest ? 0 : 1, expected.c_str());
+    }
     widget->setSize(width, height);
 }
 

@@ -72,3 +72,90 @@ TEST_F(WindowSizes, ResizeThenSwapReadsTheNewSize) {
                 " x " + std::to_string(c.height) + "\n$");
     }
 }
+
+// Sizes below 1, or beyond what X and OpenGL draw (16384 pixels a side with
+// llvmpipe; 34464 x 34464 would also take 4.75 GB to read back), fail like
+// a window GLFW could not make. Nothing reaches GLFW or X.
+TEST_F(WindowSizes, CreationRefusesSizesOutsideOneToTheLargestSide) {
+    struct Case {
+        int width, height;
+    };
+    for (const Case c : {Case{-5, 100}, Case{100, -1}, Case{0, 100}, Case{100, 0},
+                         Case{INT_MIN, INT_MIN}, Case{16385, 100}, Case{100, 16385},
+                         Case{40000, 40000}, Case{34464, 34464},
+                         Case{INT_MAX, INT_MAX}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        EXPECT_EXIT(
+            {
+                pn_window window = nullptr;
+                const pn_err code =
+                    pn_create_window(&window, c.width, c.height, "size", nullptr, true);
+                // A window that was made after all is saved: its read-back
+                // is what a huge window would over-read.
+                if (window) {
+                    pn_swap_window_buffers(window);
+                    pn_save_window_framebuffer(tempPath("huge.png").c_str(), window);
+                }
+                report("create", code);
+                std::fprintf(stderr, "handle %s\n%s", window ? "set" : "null",
+                             takeLastError().c_str());
+                done();
+            },
+            ::testing::ExitedWithCode(0),
+            "Invalid window size .*Error: Could not Create GLFW Window!\n"
+            "create 2001\nhandle null\nIn function plenx::wtk::Widget::Widget\\(.*\n"
+            "Windows Constructor: \"GLFW window creation failed\"\n$");
+    }
+}
+
+// The largest side itself is a window like any other.
+TEST_F(WindowSizes, TheLargestSideIsAccepted) {
+    pn_window window = nullptr;
+    ASSERT_EQ(pn_create_window(&window, 16384, 16, "wide", nullptr, true),
+              PN_SUCCESS)
+        << takeLastError();
+    int width = 0;
+    EXPECT_EQ(pn_get_window_width(&width, window), PN_SUCCESS);
+    EXPECT_EQ(width, 16384);
+    EXPECT_EQ(pn_swap_window_buffers(window), PN_SUCCESS);
+    pn_destroy_window(window);
+}
+
+// Later sizes outside 1 to the largest side are refused; the window keeps
+// its size and goes on drawing.
+TEST_F(WindowSizes, SetSizeRefusesSizesOutsideOneToTheLargestSide) {
+    struct Case {
+        unsigned width, height;
+        int index;
+    };
+    for (const Case c : {Case{0, 100, 0}, Case{100, 0, 1}, Case{0, 0, 0},
+                         Case{2147483648u, 100, 0}, Case{100, 2147483648u, 1},
+                         Case{UINT_MAX, UINT_MAX, 0}, Case{16385, 100, 0},
+                         Case{40000, 40000, 0}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        EXPECT_EXIT(
+            {
+                pn_window window = nullptr;
+                pn_chart chart = nullptr;
+                pn_create_window(&window, 200, 150, "size", nullptr, true);
+                pn_create_chart(&chart, PN_CHART_2D);
+                report("size", pn_set_window_size(window, c.width, c.height));
+                std::fprintf(stderr, "%s", takeLastError().c_str());
+                report("draw", pn_draw_chart(window, chart));
+                report("swap", pn_swap_window_buffers(window));
+                int width = 0;
+                int height = 0;
+                pn_get_window_width(&width, window);
+                pn_get_window_height(&height, window);
+                std::fprintf(stderr, "now %d x %d\n", width, height);
+                done();
+            },
+            ::testing::ExitedWithCode(0),
+            "^size 1003\nIn function void "
+            "plenx::opengl::window_impl::setSize\\(unsigned int, unsigned int\\)\n"
+            ".*\nInvalid argument at index " +
+                std::to_string(c.index) +
+                "\nExpected : width and height from 1 to 16384\n"
+                "draw 0\nswap 0\nnow 200 x 150\n$");
+    }
+}

@@ -6,6 +6,8 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +30,12 @@ constexpr int PAN = 0;
 constexpr int ROTATE = 1;
 constexpr int ZOOM_CTRL = 20;
 constexpr int ZOOM_ALT = 40;
+
+// Window sides X can hold (16-bit, and drawn through 32-bit byte counts),
+// and the largest one OpenGL renders to: GL_MAX_VIEWPORT_DIMS of the
+// contexts made so far, and the common 16384 until the first is made.
+constexpr int X_LARGEST_SIDE = 32767;
+std::atomic<int> glLargestSide{16384};
 
 constexpr float PAN_STEP = 0.005f;
 // The single-precision 0.005 widened: the zoom factor per unit of drag.
@@ -62,10 +70,31 @@ void onMouseButton(GLFWwindow* window, int button, int action, int mods) {
     widgetOf(window)->mouseButtonHandler(button, action, mods);
 }
 
+// Bytes of the read-back of a framebuffer of width x height pixels, in
+// size_t: 32768 x 32768 pixels already take 4 GiB.
+size_t readBackBytes(const int width, const int height) {
+    return static_cast<size_t>(std::max(width, 0)) *
+           static_cast<size_t>(std::max(height, 0)) * 4;
+}
+
 }  // namespace
+
+int Widget::largestSide() {
+    return std::min(X_LARGEST_SIDE, glLargestSide.load());
+}
 
 Widget::Widget(int width, int height, const char* title, const Widget* share,
                const bool invisible) {
+    // A size that GLFW, X or OpenGL would refuse, or abort the process on,
+    // never reaches them: it fails like a window GLFW could not create.
+    const int largest = largestSide();
+    if (width < 1 || height < 1 || width > largest || height > largest) {
+        std::fprintf(stderr, "Invalid window size %dx%d (sides from 1 to %d)\n",
+                     width, height, largest);
+        std::fputs("Error: Could not Create GLFW Window!\n", stderr);
+        PN_THROW(CTOR_TEXT, "Windows Constructor: \"GLFW window creation failed\"",
+                 PN_ERR_OPENGL);
+    }
     // Installed first, so that the reason of a failed start (no display,
     // for one) reaches standard error too.
     glfwSetErrorCallback(onError);
@@ -158,8 +187,7 @@ void Widget::resetCloseFlag() {
 void Widget::resizePixelBuffers() {
     requireContext();
     pixelBuffer.reset();
-    const uint32_t bytes = static_cast<uint32_t>(frameWidth) *
-                           static_cast<uint32_t>(frameHeight) * 4u;
+    const size_t bytes = readBackBytes(frameWidth, frameHeight);
     const std::vector<unsigned char> zeros(bytes, 0);
     pixelBuffer = createBuffer(GL_PIXEL_PACK_BUFFER, bytes, GL_DYNAMIC_READ,
                                zeros.data());
@@ -283,6 +311,15 @@ void Widget::framebufferSizeHandler(int width, int height) {
     frameWidth = width;
     frameHeight = height;
     updateCellSize();
+}
+
+bool Widget::learnLargestSide() {
+    requireContext();
+    GLint dims[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
+    maxSide = std::min({X_LARGEST_SIDE, dims[0], dims[1]});
+    glLargestSide.store(std::min(dims[0], dims[1]));
+    return frameWidth <= maxSide && frameHeight <= maxSide;
 }
 
 void Widget::updateFramebufferSize() {

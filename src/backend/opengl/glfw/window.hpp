@@ -29,6 +29,13 @@ class Widget {
     Widget(const Widget&) = delete;
     Widget& operator=(const Widget&) = delete;
 
+    /// The largest window side a new window may have: what X holds and
+    /// what OpenGL renders to, as far as the contexts made so far tell.
+    static int largestSide();
+    /// Records the largest side this window's context renders to (its
+    /// context current); whether the framebuffer is within it.
+    bool learnLargestSide();
+
     void makeContextCurrent() const;
     long getGLContextHandle();
     long getDisplayHandle();
@@ -88,6 +95,8 @@ class Widget {
     int cols = 1;
     int cellWidth = 0;
     int cellHeight = 0;
+    /// The largest side the window may be given (see learnLargestSide).
+    int maxSide = 0;
     std::vector<glm::mat4> cellViews;
     std::vector<glm::mat4> cellOrientations;
   private:
