@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 
 namespace plenx {
@@ -219,16 +220,29 @@ void window_impl::show() { widget->show(); }
 bool window_impl::close() const { return widget->close(); }
 
 void window_impl::grid(int rows, int cols) {
+    // A grid is set whole or not at all: the counts are checked, and the
+    // cell matrices made, before anything changes.
+    const char* const function =
+        "void plenx::opengl::window_impl::grid(int, int)";
     if (rows < 1 || cols < 1) {
-        PN_THROW_ARG("void plenx::opengl::window_impl::grid(int, int)",
-                     rows < 1 ? 0 : 1, "rows > 0 && columns > 0");
+        PN_THROW_ARG(function, rows < 1 ? 0 : 1, "rows > 0 && columns > 0");
     }
+    widget->updateFramebufferSize();
+    if (rows > widget->frameHeight || cols > widget->frameWidth) {
+        PN_THROW_ARG(function, rows > widget->frameHeight ? 0 : 1,
+                     "cells of at least one pixel: rows <= framebuffer height "
+                     "&& columns <= framebuffer width");
+    }
+    try {
+        widget->setGrid(rows, cols);
+    } catch (const std::bad_alloc&) {
+        PN_THROW_ARG(function, 0, "rows x columns cells that memory holds");
+    }
+
     MakeContextCurrent(this);
     glViewport(0, 0, widget->frameWidth, widget->frameHeight);
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    widget->setGrid(rows, cols);
 }
 
 void window_impl::draw(const std::shared_ptr<AbstractRenderable>& renderable) {

@@ -159,3 +159,53 @@ TEST_F(WindowSizes, SetSizeRefusesSizesOutsideOneToTheLargestSide) {
                 "draw 0\nswap 0\nnow 200 x 150\n$");
     }
 }
+
+// Counts whose cells would be empty (or whose matrices could not be held)
+// are refused before anything changes: the grid stays, and its cells draw.
+TEST_F(WindowSizes, GridRefusesCountsWhoseCellsWouldBeEmpty) {
+    struct Case {
+        int rows, columns;
+        int index;
+    };
+    for (const Case c : {Case{65536, 65536, 0}, Case{INT_MAX, INT_MAX, 0},
+                         Case{151, 1, 0}, Case{1, 201, 1}, Case{2, INT_MAX, 1}}) {
+        SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns));
+        EXPECT_EXIT(
+            {
+                pn_window window = nullptr;
+                pn_chart chart = nullptr;
+                pn_create_window(&window, 200, 150, "grid", nullptr, true);
+                pn_create_chart(&chart, PN_CHART_2D);
+                pn_setup_window_grid(1, 2, window);
+                report("grid", pn_setup_window_grid(c.rows, c.columns, window));
+                std::fprintf(stderr, "%s", takeLastError().c_str());
+                int rows = 0;
+                int columns = 0;
+                pn_get_window_grid(&rows, &columns, window);
+                std::fprintf(stderr, "grid is %d x %d\n", rows, columns);
+                report("cell", pn_draw_chart_to_cell(window, 0, 1, chart, "t"));
+                report("swap", pn_swap_window_buffers(window));
+                done();
+            },
+            ::testing::ExitedWithCode(0),
+            "^grid 1003\nIn function void plenx::opengl::window_impl::grid\\(int, "
+            "int\\)\n.*\nInvalid argument at index " +
+                std::to_string(c.index) +
+                "\nExpected : cells of at least one pixel: rows <= framebuffer "
+                "height && columns <= framebuffer width\n"
+                "grid is 1 x 2\ncell 0\nswap 0\n$");
+    }
+}
+
+// As many cells as pixels is the finest grid: it is set up and drawn.
+TEST_F(WindowSizes, GridOfOnePixelCellsIsAccepted) {
+    pn_window window = nullptr;
+    pn_chart chart = nullptr;
+    ASSERT_EQ(pn_create_window(&window, 200, 150, "grid", nullptr, true), PN_SUCCESS);
+    ASSERT_EQ(pn_create_chart(&chart, PN_CHART_2D), PN_SUCCESS);
+    EXPECT_EQ(pn_setup_window_grid(150, 200, window), PN_SUCCESS) << takeLastError();
+    EXPECT_EQ(pn_draw_chart_to_cell(window, 149, 199, chart, "t"), PN_SUCCESS);
+    EXPECT_EQ(pn_swap_window_buffers(window), PN_SUCCESS);
+    pn_destroy_chart(chart);
+    pn_destroy_window(window);
+}

@@ -292,12 +292,16 @@ void Widget::keyHandler(int key, int, int action, int) {
 }
 
 void Widget::setGrid(int rowCount, int colCount) {
+    // The matrices are made first: when that fails, nothing has changed.
+    const size_t cells =
+        static_cast<size_t>(rowCount) * static_cast<size_t>(colCount);
+    std::vector<glm::mat4> views(cells, IDENTITY);
+    std::vector<glm::mat4> orientations(cells, IDENTITY);
     rows = rowCount;
     cols = colCount;
     updateCellSize();
-    const size_t cells = static_cast<size_t>(rows) * static_cast<size_t>(cols);
-    cellViews.assign(cells, IDENTITY);
-    cellOrientations.assign(cells, IDENTITY);
+    cellViews.swap(views);
+    cellOrientations.swap(orientations);
 }
 
 void Widget::updateCellSize() {

@@ -69,7 +69,8 @@ class Widget {
     /// other key event does nothing. (The close button does the same.)
     void keyHandler(int key, int scancode, int action, int mods);
     /// Divides the framebuffer into rows x cols cells and resets every
-    /// cell's view and orientation. No OpenGL work.
+    /// cell's view and orientation; changes nothing when the cell matrices
+    /// cannot be made (std::bad_alloc). No OpenGL work.
     void setGrid(int rows, int cols);
 
     /// Records the new framebuffer and cell sizes only; no OpenGL work.
