@@ -11,13 +11,20 @@
 
 #include <FreeImage.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace plenx {
 namespace opengl {
@@ -46,6 +53,139 @@ void FreeImageErrorHandler(FREE_IMAGE_FORMAT format, const char* message) {
     (void)format;
     std::printf("FreeImage Error Handler: %s\n", message);
     std::fflush(stdout);
+}
+
+// The save's own reports, in the form of FreeImage's: the path and the
+// system's reason, however long the path is.
+void reportFileError(const char* what, const std::string& path) {
+    std::printf("FreeImage Error Handler: %s %s: %s\n", what, path.c_str(),
+                std::strerror(errno));
+    std::fflush(stdout);
+}
+
+// FreeImage reads and writes through stdio streams that the save opens
+// itself: it never sees the path. A failed write is seen by the stream.
+unsigned readFile(void* buffer, unsigned size, unsigned count, fi_handle file) {
+    return static_cast<unsigned>(
+        std::fread(buffer, size, count, static_cast<FILE*>(file)));
+}
+unsigned writeFile(void* buffer, unsigned size, unsigned count,
+                   fi_handle file) {
+    return static_cast<unsigned>(
+        std::fwrite(buffer, size, count, static_cast<FILE*>(file)));
+}
+int seekFile(fi_handle file, long offset, int origin) {
+    return std::fseek(static_cast<FILE*>(file), offset, origin);
+}
+long tellFile(fi_handle file) { return std::ftell(static_cast<FILE*>(file)); }
+
+FreeImageIO stdioCalls() {
+    FreeImageIO io;
+    io.read_proc = readFile;
+    io.write_proc = writeFile;
+    io.seek_proc = seekFile;
+    io.tell_proc = tellFile;
+    return io;
+}
+
+// The format of the file at `path`: an existing regular file's content
+// decides, then the extension of the name.
+FREE_IMAGE_FORMAT formatOf(const char* path) {
+    struct stat info;
+    if (::stat(path, &info) == 0 && S_ISREG(info.st_mode)) {
+        if (FILE* file = std::fopen(path, "rb")) {
+            FreeImageIO io = stdioCalls();
+            const FREE_IMAGE_FORMAT format =
+                FreeImage_GetFileTypeFromHandle(&io, file, 0);
+            std::fclose(file);
+            if (format != FIF_UNKNOWN) return format;
+        }
+    }
+    // Only the extension is handed over, and only one that names a format.
+    const char* name = std::strrchr(path, '/');
+    name = name ? name + 1 : path;
+    const char* dot = std::strrchr(name, '.');
+    if (!dot || std::strlen(dot) > 16) return FIF_UNKNOWN;
+    return FreeImage_GetFIFFromFilename((std::string("frame") + dot).c_str());
+}
+
+// Opens a new file for the save in `directory`, with a name of its own,
+// readable as a new file at the target would be (0666 less the umask).
+FILE* openTemporary(const std::string& directory, std::string& name) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = directory + "/.plenx-save-" + std::to_string(::getpid()) + "-" +
+               std::to_string(counter++);
+        const int fd = ::open(name.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            FILE* file = ::fdopen(fd, "wb");
+            if (!file) ::close(fd);
+            return file;
+        }
+        if (errno != EEXIST) return nullptr;
+    }
+    return nullptr;
+}
+
+// Writes the bitmap to `path` so that a failure leaves the file there as
+// it was: into a new file beside it, every write and the close checked,
+// then renamed over it. A target that is no regular file (a device such as
+// /dev/null) is written directly. Returns whether the file was written.
+bool writeWhole(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap,
+                const char* path) {
+    // A link is followed: the file it names is replaced, the link stays.
+    std::string target = path;
+    if (char* resolved = ::realpath(path, nullptr)) {
+        target = resolved;
+        std::free(resolved);
+    }
+    struct stat existing;
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) {
+        errno = EISDIR;
+        reportFileError("cannot write", target);
+        return false;
+    }
+    const bool direct = exists && !S_ISREG(existing.st_mode);
+
+    std::string written = target;
+    FILE* file = nullptr;
+    if (direct) {
+        file = std::fopen(target.c_str(), "wb");
+    } else {
+        const size_t slash = target.rfind('/');
+        const std::string directory =
+            slash == std::string::npos ? "."
+            : slash == 0               ? "/"
+                                       : target.substr(0, slash);
+        file = openTemporary(directory, written);
+        if (file && exists) ::fchmod(::fileno(file), existing.st_mode & 07777);
+    }
+    if (!file) {
+        reportFileError("cannot open", target);
+        return false;
+    }
+
+    // The first failure's reason is kept; the file is closed in any case.
+    FreeImageIO io = stdioCalls();
+    errno = 0;
+    int error = 0;
+    if (FreeImage_SaveToHandle(format, bitmap, &io, file, 0) != TRUE ||
+        std::ferror(file) != 0) {
+        error = errno != 0 ? errno : EIO;
+    }
+    if (std::fflush(file) != 0 && error == 0) error = errno;
+    if (std::fclose(file) != 0 && error == 0) error = errno;
+    if (error == 0 && !direct &&
+        std::rename(written.c_str(), target.c_str()) != 0) {
+        error = errno;
+    }
+    if (error == 0) return true;
+    if (!direct) std::remove(written.c_str());
+    errno = error;
+    reportFileError("cannot write", target);
+    return false;
 }
 
 }  // namespace
@@ -340,8 +480,7 @@ void window_impl::saveFrameBuffer(const char* path) {
     FreeImage_SetOutputMessage(FreeImageErrorHandler);
 
     // An existing file's content decides before the file name does.
-    FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path, 0);
-    if (format == FIF_UNKNOWN) format = FreeImage_GetFIFFromFilename(path);
+    const FREE_IMAGE_FORMAT format = formatOf(path);
     if (format == FIF_UNKNOWN) {
         PN_THROW(SAVE_FUNCTION, "Freeimage: unrecognized image format",
                  PN_ERR_FREEIMAGE_UNKNOWN_FORMAT);
@@ -401,7 +540,7 @@ void window_impl::saveFrameBuffer(const char* path) {
     glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
 
-    if (FreeImage_Save(format, bitmap.get(), path, 0) != TRUE) {
+    if (!writeWhole(format, bitmap.get(), path)) {
         PN_THROW(SAVE_FUNCTION, "FreeImage Save Failed",
                  PN_ERR_FREEIMAGE_SAVE_FAILED);
     }
