@@ -131,6 +131,15 @@ image_impl::image_impl(const unsigned int width, const unsigned int height,
                             bytesPerComponent(glType) * numComponents;
     unpackAlignment = rowBytes % 4 == 0 ? 4 : 1;
     checkBufferSize(PN_SITE(CTOR_TEXT), 0, pboSize);
+    // A texture wider or higher than OpenGL holds would never be drawn.
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (width > static_cast<unsigned>(largest)) {
+        PN_THROW_DIM(CTOR_TEXT, 0, "width <= GL_MAX_TEXTURE_SIZE");
+    }
+    if (height > static_cast<unsigned>(largest)) {
+        PN_THROW_DIM(CTOR_TEXT, 1, "height <= GL_MAX_TEXTURE_SIZE");
+    }
 
     GLuint made = 0;
     glGenTextures(1, &made);

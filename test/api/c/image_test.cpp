@@ -140,6 +140,41 @@ TEST_F(ImageTest, PixelBufferAbove32BitsIsRefused) {
     }
 }
 
+// A side above GL_MAX_TEXTURE_SIZE (16384 with llvmpipe) would never be
+// drawn: such an image is refused at creation; the largest side is made
+// and drawn.
+TEST_F(ImageTest, SideAboveTheLargestTextureIsRefused) {
+    struct Case {
+        unsigned width, height;
+        int index;
+    };
+    for (const Case c : {Case{16385, 1, 0}, Case{1, 16385, 1}, Case{20000, 20000, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        pn_image image = reinterpret_cast<pn_image>(0x1);
+        EXPECT_EQ(pn_create_image(&image, c.width, c.height, PN_RGBA, PN_UNSIGNED_CHAR),
+                  PN_ERR_INVALID_SIZE);
+        EXPECT_EQ(image, reinterpret_cast<pn_image>(0x1));
+        const std::string text = takeLastError();
+        EXPECT_NE(text.find("Invalid dimension at index " + std::to_string(c.index) +
+                            "\nExpected : " + (c.index == 0 ? "width" : "height") +
+                            " <= GL_MAX_TEXTURE_SIZE"),
+                  std::string::npos)
+            << text;
+    }
+
+    // 16384 x 2 pixels, the left half red and the right half blue.
+    std::vector<uint8_t> bytes(16384u * 2 * 4);
+    for (size_t i = 0; i < bytes.size(); i += 4) {
+        const bool left = (i / 4) % 16384 < 8192;
+        bytes[i] = left ? 255 : 0;
+        bytes[i + 2] = left ? 0 : 255;
+        bytes[i + 3] = 255;
+    }
+    const Picture picture = draw(makeImage(16384, 2, PN_RGBA, PN_UNSIGNED_CHAR, bytes));
+    EXPECT_TRUE(near(picture.at(50, 75), 255, 0, 0)) << "red at the left";
+    EXPECT_TRUE(near(picture.at(150, 75), 0, 0, 255)) << "blue at the right";
+}
+
 TEST_F(ImageTest, FirstRowIsDrawnAtTheTop) {
     // red, green / blue, white
     pn_image image = makeImage(2, 2, PN_RGBA, PN_UNSIGNED_CHAR,
