@@ -1,5 +1,7 @@
 #include <backend/opengl/context.hpp>
 
+#include <backend/err_common.hpp>
+
 #include <atomic>
 #include <set>
 #include <stdexcept>
@@ -130,6 +132,17 @@ void releaseVertexArray(int windowId, GLuint name) {
     if (reg.liveWindows.count(windowId)) reg.vaos[windowId].push_back(name);
 }
 
+bool takeOutOfMemory() {
+    // Each call takes one flag out; a context has only a few.
+    bool outOfMemory = false;
+    for (int i = 0; i < 16; ++i) {
+        const GLenum error = glGetError();
+        if (error == GL_NO_ERROR) break;
+        if (error == GL_OUT_OF_MEMORY) outOfMemory = true;
+    }
+    return outOfMemory;
+}
+
 GLBuffer createBuffer(GLenum target, size_t size, GLenum usage,
                       const void* data) {
     requireContext();
@@ -139,6 +152,11 @@ GLBuffer createBuffer(GLenum target, size_t size, GLenum usage,
     glBindBuffer(target, name);
     glBufferData(target, static_cast<GLsizeiptr>(size), data, usage);
     glBindBuffer(target, 0);
+    if (takeOutOfMemory()) {
+        PN_THROW_DIM("plenx::opengl::GLBuffer plenx::opengl::createBuffer("
+                     "GLenum, size_t, GLenum, const void *)",
+                     1, "a size that OpenGL can allocate");
+    }
     return buffer;
 }
 

@@ -129,8 +129,14 @@ using GLProgram = GLObject<GLKind::Program>;
 using GLShader = GLObject<GLKind::Shader>;
 
 /// A new buffer of `size` bytes on `target`, without contents, left unbound.
+/// A size that OpenGL could not allocate (GL_OUT_OF_MEMORY) is refused with
+/// DimensionError (1001); the context's pending error flags are taken out.
 GLBuffer createBuffer(GLenum target, size_t size, GLenum usage,
                       const void* data = nullptr);
+
+/// Takes the current context's pending error flags out; whether one of
+/// them was GL_OUT_OF_MEMORY (an allocation OpenGL refused).
+bool takeOutOfMemory();
 
 /// One vertex array object per window id, made on first use in that window.
 class VaoMap {

@@ -155,6 +155,9 @@ image_impl::image_impl(const unsigned int width, const unsigned int height,
                  static_cast<GLsizei>(imageHeight), 0, glFormat, glType,
                  nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
+    if (takeOutOfMemory()) {
+        PN_THROW_DIM(CTOR_TEXT, 0, "a texture that OpenGL can allocate");
+    }
 
     unpackBuffer = createBuffer(GL_PIXEL_UNPACK_BUFFER, pboSize,
                                 GL_STREAM_COPY);
