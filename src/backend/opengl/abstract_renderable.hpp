@@ -6,6 +6,7 @@
 #include <backend/opengl/context.hpp>
 #include <backend/opengl/gl.hpp>
 
+#include <memory>
 #include <string>
 
 namespace plenx {
@@ -79,6 +80,14 @@ class AbstractRenderable {
     bool usesPerVertexColors() const { return perVertexColors; }
     bool usesPerVertexAlphas() const { return perVertexAlphas; }
 
+    /// Whether the renderable can be drawn in a context of `group`: its
+    /// buffers, textures and programs belong to the share group current
+    /// when it was made, and exist in that group's contexts only (a chart
+    /// also asks its renderables).
+    virtual bool drawableIn(const ShareGroup* group) const {
+        return group != nullptr && madeIn.lock().get() == group;
+    }
+
   protected:
     /// The per-vertex buffer `buffer` of `bytes` bytes, made now if it was
     /// not yet. Vertex arrays made before then are remade on their next
@@ -116,6 +125,9 @@ class AbstractRenderable {
     std::string legend;
     bool perVertexColors = false;
     bool perVertexAlphas = false;
+
+  private:
+    std::weak_ptr<ShareGroup> madeIn = currentContext().group;
 };
 
 }  // namespace opengl

@@ -100,6 +100,12 @@ AbstractChart::~AbstractChart() {
     CheckGL("End AbstractChart::~AbstractChart");
 }
 
+bool AbstractChart::drawableIn(const ShareGroup* group) const {
+    if (!AbstractRenderable::drawableIn(group)) return false;
+    return std::all_of(renderables.begin(), renderables.end(),
+                       [group](const auto& r) { return r->drawableIn(group); });
+}
+
 void AbstractChart::setAxesLimits(const float xmin, const float xmax,
                                   const float ymin, const float ymax,
                                   const float zmin, const float zmax) {

@@ -99,6 +99,9 @@ class AbstractChart : public AbstractRenderable {
     /// Where the parts of the decoration buffer lie.
     const Decoration& getDecoration() const { return decoration; }
 
+    /// The chart and every renderable it draws were made in `group`.
+    bool drawableIn(const ShareGroup* group) const override;
+
   protected:
     /// Binds the chart's vertex array object of the window, making it first.
     virtual void bindResources(const int windowId) = 0;

@@ -38,6 +38,11 @@ const char* const CTOR_TEXT =
     "plenx::opengl::window_impl::window_impl(int, int, const char *, "
     "std::weak_ptr<plenx::opengl::window_impl>, bool)";
 
+// Why a renderable is refused by a window whose context does not share
+// objects with the one it was made in.
+const char* const SHARED_OBJECTS =
+    "made in a window that shares objects with this one";
+
 const char* const SAVE_FUNCTION =
     "void plenx::opengl::window_impl::saveFrameBuffer(const char *)";
 
@@ -215,6 +220,11 @@ void renderToViewport(AbstractRenderable& renderable, const int windowId,
                       const int x, const int y, const int width,
                       const int height) {
     requireContext();
+    if (!renderable.drawableIn(currentContext().group.get())) {
+        PN_THROW_ARG("void plenx::opengl::renderToViewport(plenx::opengl::"
+                     "AbstractRenderable &, int, int, int, int, int)",
+                     0, SHARED_OBJECTS);
+    }
     glViewport(x, y, width, height);
     renderable.render(windowId, x, y, width, height, IDENTITY, IDENTITY);
 }
@@ -388,6 +398,11 @@ void window_impl::grid(int rows, int cols) {
 void window_impl::draw(const std::shared_ptr<AbstractRenderable>& renderable) {
     CheckGL("Begin window_impl::draw");
     MakeContextCurrent(this);
+    if (!renderable->drawableIn(group.get())) {
+        PN_THROW_ARG("void plenx::opengl::window_impl::draw(const "
+                     "std::shared_ptr<plenx::opengl::AbstractRenderable> &)",
+                     0, SHARED_OBJECTS);
+    }
     widget->resetCloseFlag();
     widget->updateFramebufferSize();
     widget->ensurePixelBuffer();
@@ -412,15 +427,17 @@ void window_impl::draw(int row, int col,
                        const std::shared_ptr<AbstractRenderable>& renderable,
                        const char* title) {
     CheckGL("Begin window_impl::draw(row, column)");
+    const char* const function =
+        "void plenx::opengl::window_impl::draw(int, int, const "
+        "std::shared_ptr<plenx::opengl::AbstractRenderable> &, const char *)";
     if (row < 0 || row >= widget->rows || col < 0 || col >= widget->cols) {
-        PN_THROW_ARG(
-            "void plenx::opengl::window_impl::draw(int, int, const "
-            "std::shared_ptr<plenx::opengl::AbstractRenderable> &, const "
-            "char *)",
-            (row < 0 || row >= widget->rows) ? 0 : 1,
-            "row and column inside the grid");
+        PN_THROW_ARG(function, (row < 0 || row >= widget->rows) ? 0 : 1,
+                     "row and column inside the grid");
     }
     MakeContextCurrent(this);
+    if (!renderable->drawableIn(group.get())) {
+        PN_THROW_ARG(function, 2, SHARED_OBJECTS);
+    }
     widget->resetCloseFlag();
 
     const int cellW = widget->cellWidth;

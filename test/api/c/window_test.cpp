@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -315,6 +316,92 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.shared ? "Shared" : "Unshared") +
                (info.param.destroyFirst ? "DestroyFirst" : "DestroySecond");
     });
+
+// A chart or image made in one window is drawn only where its objects
+// exist: in its own window and in windows that share objects with it.
+// Elsewhere each draw is refused with 1003, leaves no OpenGL error, and the
+// window's own charts still draw.
+TEST_F(WindowTest, ObjectsAreDrawnOnlyWhereTheyAreShared) {
+    pn_window home = open(200, 150);
+    pn_window sharing = open(200, 150, home);
+    pn_window stranger = open(200, 150);
+    pn_chart chart = chartFor(home);
+    pn_image image = nullptr;
+    ASSERT_EQ(pn_create_image(&image, 2, 2, PN_RGBA, PN_UNSIGNED_CHAR), PN_SUCCESS);
+    // A chart of the stranger's with a plot made in the home window.
+    pn_chart mixed = chartFor(stranger);
+    pn_plot plot = nullptr;
+    ASSERT_EQ(pn_make_window_current(home), PN_SUCCESS);
+    ASSERT_EQ(pn_add_plot_to_chart(&plot, mixed, 4, PN_FLOAT, PN_PLOT_LINE,
+                                   PN_MARKER_NONE),
+              PN_SUCCESS);
+
+    EXPECT_EQ(pn_draw_chart(home, chart), PN_SUCCESS) << takeLastError();
+    EXPECT_EQ(pn_draw_chart(sharing, chart), PN_SUCCESS) << takeLastError();
+    EXPECT_EQ(pn_draw_image(sharing, image, false), PN_SUCCESS) << takeLastError();
+
+    struct Refused {
+        const char* name;
+        std::function<pn_err()> call;
+        const char* function;
+        int index;
+    };
+    const char* const draw =
+        "void plenx::opengl::window_impl::draw(const "
+        "std::shared_ptr<plenx::opengl::AbstractRenderable> &)";
+    const char* const cellDraw =
+        "void plenx::opengl::window_impl::draw(int, int, const "
+        "std::shared_ptr<plenx::opengl::AbstractRenderable> &, const char *)";
+    const char* const render =
+        "void plenx::opengl::renderToViewport(plenx::opengl::AbstractRenderable "
+        "&, int, int, int, int, int)";
+    const Refused refused[] = {
+        {"chart", [&] { return pn_draw_chart(stranger, chart); }, draw, 0},
+        {"image", [&] { return pn_draw_image(stranger, image, false); }, draw, 0},
+        {"chart with a plot of another window",
+         [&] { return pn_draw_chart(stranger, mixed); }, draw, 0},
+        {"chart into a cell",
+         [&] { return pn_draw_chart_to_cell(stranger, 0, 0, chart, "t"); }, cellDraw, 2},
+        {"image into a cell",
+         [&] { return pn_draw_image_to_cell(stranger, 0, 0, image, "t", false); },
+         cellDraw, 2},
+        {"chart rendered",
+         [&] {
+             pn_make_window_current(stranger);
+             return pn_render_chart(stranger, chart, 0, 0, 200, 150);
+         },
+         render, 0},
+        {"image rendered",
+         [&] {
+             pn_make_window_current(stranger);
+             return pn_render_image(stranger, image, 0, 0, 200, 150);
+         },
+         render, 0},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(r.call(), PN_ERR_INVALID_ARGUMENT);
+        const std::string text = takeLastError();
+        EXPECT_NE(text.find(std::string("In function ") + r.function), std::string::npos)
+            << text;
+        EXPECT_NE(text.find("Invalid argument at index " + std::to_string(r.index) +
+                            "\nExpected : made in a window that shares objects "
+                            "with this one"),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(pendingGLError(), 0u);
+    }
+
+    // A chart made in the stranger draws there.
+    pn_chart own = chartFor(stranger);
+    EXPECT_EQ(pn_draw_chart(stranger, own), PN_SUCCESS) << takeLastError();
+    EXPECT_GT(save(stranger, "stranger.png").ink(0, 0, 200, 150), 100);
+    EXPECT_EQ(pendingGLError(), 0u);
+
+    ASSERT_EQ(pn_make_window_current(home), PN_SUCCESS);
+    EXPECT_EQ(pn_destroy_plot(plot), PN_SUCCESS);
+    EXPECT_EQ(pn_destroy_image(image), PN_SUCCESS);
+}
 
 // Without a display GLFW cannot start: the window is refused with 2001.
 TEST(WindowWithoutDisplay, CreateFailsWithOpenGLError) {
