@@ -404,7 +404,11 @@ void chart2d_impl::drawClippedRenderables(const int windowId,
                                           const glm::mat4& view,
                                           const glm::mat4& orient) {
     glEnable(GL_SCISSOR_TEST);
-    glScissor(area.x, area.y, area.width, area.height);
+    // A viewport smaller than the margins leaves no plot area: the
+    // renderables are clipped away whole. (OpenGL refuses a negative box
+    // and would keep the one set before.)
+    glScissor(area.x, area.y, std::max(area.width, 0),
+              std::max(area.height, 0));
     drawRenderables(windowId, x, y, vPW, vPH, view * area.transform,
                     orient);
     glDisable(GL_SCISSOR_TEST);

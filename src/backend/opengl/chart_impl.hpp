@@ -35,7 +35,8 @@ struct Decoration {
 
 /// The part of a 2D chart's viewport given to its renderables: the transform
 /// that maps the chart's [-1, 1] square onto it, and the box they are
-/// clipped to, in window pixels.
+/// clipped to, in window pixels (of negative width or height when the
+/// viewport is smaller than the chart's margins: nothing of them is drawn).
 struct PlotArea {
     glm::mat4 transform;
     int x;

@@ -659,4 +659,56 @@ TEST_F(ChartTest, LabelsInWindowsThatShareNothing) {
     EXPECT_EQ(labelInk(third, chart2d()), reference);
 }
 
+// Viewports smaller than the chart's margins (109 pixels across and 57 up
+// with the default margins) leave no plot area: the plot is clipped away
+// whole, wherever the viewport lies and whatever scissor box was set
+// before, and the call succeeds.
+TEST_F(ChartTest, ViewportsSmallerThanTheMarginsShowNoPlot) {
+    enum How { WHOLE_WINDOW, GRID_CELL, RENDERED };
+    struct Case {
+        const char* name;
+        int width, height;
+        How how;
+    };
+    const Case cases[] = {
+        {"100 x 60 window", 100, 60, WHOLE_WINDOW},
+        {"cell of a 4 x 4 grid in 400 x 300", 400, 300, GRID_CELL},
+        {"50 x 50 rendered into 400 x 300", 400, 300, RENDERED},
+    };
+    // A red zigzag from the bottom to the top of the limits and back.
+    std::vector<float> xy;
+    for (int i = 0; i <= 40; ++i) {
+        xy.push_back(static_cast<float>(i) / 40.f);
+        xy.push_back(static_cast<float>(i % 2));
+    }
+    const auto red = [](const Rgba& p) { return p.r > 160 && p.g < 100 && p.b < 100; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pn_window window = open(c.width, c.height);
+        ASSERT_EQ(pn_make_window_current(window), PN_SUCCESS);
+        pn_chart chart = chart2d();
+        ASSERT_EQ(pn_set_plot_color(plot(chart, xy), 1, 0, 0, 1), PN_SUCCESS);
+        switch (c.how) {
+            case WHOLE_WINDOW:
+                EXPECT_EQ(pn_draw_chart(window, chart), PN_SUCCESS) << takeLastError();
+                break;
+            case GRID_CELL:
+                ASSERT_EQ(pn_setup_window_grid(4, 4, window), PN_SUCCESS);
+                EXPECT_EQ(pn_draw_chart_to_cell(window, 1, 1, chart, nullptr), PN_SUCCESS)
+                    << takeLastError();
+                ASSERT_EQ(pn_swap_window_buffers(window), PN_SUCCESS);
+                break;
+            case RENDERED:
+                ASSERT_EQ(pn_setup_window_grid(1, 1, window), PN_SUCCESS);
+                EXPECT_EQ(pn_render_chart(window, chart, 0, 0, 50, 50), PN_SUCCESS)
+                    << takeLastError();
+                ASSERT_EQ(pn_swap_window_buffers(window), PN_SUCCESS);
+                break;
+        }
+        const Picture frame = save(window);
+        ASSERT_EQ(frame.width(), c.width);
+        EXPECT_EQ(frame.count(0, 0, c.width, c.height, red), 0) << "no plot";
+    }
+}
+
 }  // namespace
