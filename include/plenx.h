@@ -127,10 +127,8 @@ typedef unsigned int pn_color;
 
 /* 2. Handles -------------------------------------------------------------- */
 
-/* Opaque handles. Pass only live handles of the right kind; that is not
- * checked. NULL handles and NULL out-pointers are refused with
- * PN_ERR_INVALID_ARGUMENT (caller), except by the destroy functions, which
- * accept NULL and then do nothing. */
+/* Opaque handles. None is checked: pass only live handles of the right
+ * kind. The destroy functions accept NULL and then do nothing. */
 typedef void* pn_window;
 typedef void* pn_font;
 typedef void* pn_chart;
@@ -163,7 +161,8 @@ PN_API void pn_get_last_error(char** message, int* length);
  * becomes current on the calling thread. The caller owns the window and
  * destroys it with pn_destroy_window; *out is written only on success.
  * PN_ERR_OPENGL (platform): no display, or GLFW cannot create the window;
- * GLFW's own reason is printed to standard error.
+ * GLFW's own reason is printed to standard error; (caller) a side below 1
+ * or above what X and OpenGL draw (16384 pixels with most drivers).
  * PN_ERR_FONT_CONFIG, PN_ERR_FREETYPE (platform): the font "Vera" failed. */
 PN_API pn_err pn_create_window(pn_window* out, const int width, const int height,
                                const char* title, const pn_window share,
@@ -191,7 +190,9 @@ PN_API pn_err pn_set_window_position(pn_window window, const int x, const int y)
 
 /* Asks the window system for a new size in screen units. The framebuffer
  * size (pn_get_window_width and _height) follows once the window system has
- * applied it, on a later swap or draw. Always PN_SUCCESS; needs no context. */
+ * applied it, on a later swap or draw. Needs no context.
+ * PN_ERR_INVALID_ARGUMENT (caller): a side below 1 or above the largest
+ * the window may have (see pn_create_window); the window keeps its size. */
 PN_API pn_err pn_set_window_size(pn_window window, const unsigned int width,
                                  const unsigned int height);
 
@@ -238,14 +239,18 @@ PN_API pn_err pn_close_window(bool* out, const pn_window window);
  * cell 0 (mouse pan, zoom, rotation) applies. pn_draw_image also sets the
  * image's keep-aspect-ratio flag to `keepAspectRatio`, and draws it through
  * the window's colour map. Errors of the drawing are passed on: see
- * pn_render_chart. */
+ * pn_render_chart.
+ * PN_ERR_INVALID_ARGUMENT (caller): the chart or image, or a renderable on
+ * the chart, was made in a window that shares no objects with this one
+ * (the same for the cell draws and the render calls). */
 PN_API pn_err pn_draw_image(const pn_window window, const pn_image image,
                             const bool keepAspectRatio);
 PN_API pn_err pn_draw_chart(const pn_window window, const pn_chart chart);
 
 /* Makes the window's context current, clears the window and divides it into
  * rows x columns cells; resets every cell's view.
- * PN_ERR_INVALID_ARGUMENT (caller): rows or columns below 1. */
+ * PN_ERR_INVALID_ARGUMENT (caller): rows or columns below 1, or more rows
+ * or columns than the framebuffer has pixels; the grid stays as it was. */
 PN_API pn_err pn_setup_window_grid(const int rows, const int columns,
                                    const pn_window window);
 
@@ -275,7 +280,8 @@ PN_API pn_err pn_swap_window_buffers(const pn_window window);
  * PN_ERR_INVALID_ARGUMENT (caller): NULL path.
  * PN_ERR_FREEIMAGE_UNKNOWN_FORMAT (caller): format not recognised.
  * PN_ERR_FREEIMAGE_SAVE_FAILED (caller or platform): not BMP or PNG, or the
- * file cannot be written. PN_ERR_FREEIMAGE_BAD_ALLOC (platform).
+ * file cannot be written; a file that was there is then left as it was.
+ * PN_ERR_FREEIMAGE_BAD_ALLOC (platform).
  * PN_ERR_OPENGL (platform): the frame could not be read back. */
 PN_API pn_err pn_save_window_framebuffer(const char* fullPath,
                                          const pn_window window);
@@ -358,7 +364,8 @@ PN_API pn_err pn_set_chart_legend_position(pn_chart chart, const float x,
  * PN_ERR_INVALID_TYPE (caller): PN_CHAR, for all but images.
  * PN_ERR_INVALID_ARGUMENT (caller): a histogram asked of a 3D chart, a
  * surface asked of a 2D chart.
- * PN_ERR_INVALID_SIZE (caller): a buffer larger than 4 GiB - 1 bytes. */
+ * PN_ERR_INVALID_SIZE (caller): a buffer larger than 4 GiB - 1 bytes;
+ * (platform) a buffer OpenGL could not allocate. */
 PN_API pn_err pn_add_image_to_chart(pn_image* out, pn_chart chart,
                                     const unsigned int width,
                                     const unsigned int height,
@@ -416,7 +423,9 @@ PN_API pn_err pn_render_chart(const pn_window window, const pn_chart chart,
  * The default grey map keeps colours as they are; a PN_RED picture shows
  * as the colour map itself. Four components carry their own alpha; one to
  * three take the image's alpha (pn_set_image_alpha).
- * PN_ERR_INVALID_SIZE (caller): pixel buffer larger than 4 GiB - 1 bytes. */
+ * PN_ERR_INVALID_SIZE (caller): pixel buffer larger than 4 GiB - 1 bytes,
+ * or a side above GL_MAX_TEXTURE_SIZE; (platform) a buffer or texture
+ * OpenGL could not allocate. */
 PN_API pn_err pn_create_image(pn_image* out, const unsigned int width,
                               const unsigned int height,
                               const pn_channel_format format,
@@ -473,7 +482,8 @@ PN_API pn_err pn_render_image(const pn_window window, const pn_image image,
  * Until its buffer id is asked for, every bar takes the histogram's colour
  * (0.8, 0.6, 0 at first) and is opaque.
  * PN_ERR_INVALID_TYPE (caller): PN_CHAR.
- * PN_ERR_INVALID_SIZE (caller): a buffer larger than 4 GiB - 1 bytes. */
+ * PN_ERR_INVALID_SIZE (caller): a buffer larger than 4 GiB - 1 bytes;
+ * (platform) a buffer OpenGL could not allocate. */
 PN_API pn_err pn_create_histogram(pn_histogram* out, const unsigned int nbins,
                                   const pn_dtype type);
 
@@ -534,7 +544,8 @@ PN_API pn_err pn_get_histogram_alpha_buffer_size(unsigned int* out,
  * (green at first), is opaque and has the plot's marker size (12 pixels
  * at first).
  * PN_ERR_INVALID_TYPE (caller): PN_CHAR.
- * PN_ERR_INVALID_SIZE (caller): a buffer larger than 4 GiB - 1 bytes. */
+ * PN_ERR_INVALID_SIZE (caller): a buffer larger than 4 GiB - 1 bytes;
+ * (platform) a buffer OpenGL could not allocate. */
 PN_API pn_err pn_create_plot(pn_plot* out, const unsigned int numPoints,
                              const pn_dtype type, const pn_chart_type chartType,
                              const pn_plot_type plotType,
@@ -598,7 +609,8 @@ PN_API pn_err pn_get_plot_radii_buffer_size(unsigned int* out, const pn_plot plo
  * Until its buffer id is asked for, every arrow takes the field's colour
  * (green at first) and is opaque.
  * PN_ERR_INVALID_TYPE (caller): PN_CHAR.
- * PN_ERR_INVALID_SIZE (caller): a buffer larger than 4 GiB - 1 bytes. */
+ * PN_ERR_INVALID_SIZE (caller): a buffer larger than 4 GiB - 1 bytes;
+ * (platform) a buffer OpenGL could not allocate. */
 PN_API pn_err pn_create_vector_field(pn_vector_field* out,
                                      const unsigned int numPoints,
                                      const pn_dtype type,
