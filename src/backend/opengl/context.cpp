@@ -1,6 +1,7 @@
 #include <backend/opengl/context.hpp>
 
 #include <backend/err_common.hpp>
+#include <backend/opengl/glfw/window.hpp>
 
 #include <atomic>
 #include <set>
@@ -58,13 +59,43 @@ ShareGroup::~ShareGroup() {
     reg.shared.erase(id);
 }
 
-const CurrentContext& currentContext() { return tlsCurrent; }
+namespace {
+
+// This thread no longer has the context of `life` selected (its toolkit
+// has switched away already). The last thread to leave a destroyed
+// window's context destroys the toolkit window kept for it.
+void leave(const Liveness& life) {
+    if (!life) return;
+    if (life->selectors.fetch_sub(1) == 1 && !life->alive.load()) {
+        if (GLFWwindow* orphan = life->orphan.exchange(nullptr)) {
+            wtk::destroyDetachedWindow(orphan);
+        }
+    }
+}
+
+}  // namespace
+
+const CurrentContext& currentContext() {
+    // A window destroyed on another thread took its context along: this
+    // thread must not touch it again. The record itself is kept until the
+    // thread selects another context.
+    static const CurrentContext none;
+    return selectedWindowGone() ? none : tlsCurrent;
+}
+
+bool selectedWindowGone() {
+    return tlsCurrent.alive && !tlsCurrent.alive->alive.load();
+}
 
 void setCurrentContext(const window_impl* window, int windowId,
-                       std::shared_ptr<ShareGroup> group) {
+                       std::shared_ptr<ShareGroup> group, Liveness alive) {
+    if (alive) alive->selectors.fetch_add(1);
+    const Liveness left = std::move(tlsCurrent.alive);
     tlsCurrent.window = window;
     tlsCurrent.windowId = windowId;
     tlsCurrent.group = std::move(group);
+    tlsCurrent.alive = std::move(alive);
+    leave(left);
 
     std::vector<GLuint> vaos;
     std::vector<PendingDelete> shared;
@@ -88,10 +119,14 @@ void setCurrentContext(const window_impl* window, int windowId,
     for (const PendingDelete& p : shared) deleteNow(p.kind, p.name);
 }
 
-void clearCurrentContext() { tlsCurrent = CurrentContext{}; }
+void clearCurrentContext() {
+    const Liveness left = std::move(tlsCurrent.alive);
+    tlsCurrent = CurrentContext{};
+    leave(left);
+}
 
 void requireContext() {
-    if (tlsCurrent.windowId < 0) {
+    if (currentContext().windowId < 0) {
         throw std::out_of_range("no OpenGL context selected on this thread");
     }
 }
@@ -113,7 +148,8 @@ void releaseShared(GLKind kind, GLuint name,
                    const std::weak_ptr<ShareGroup>& group) {
     std::shared_ptr<ShareGroup> owner = group.lock();
     if (!owner) return;  // its contexts are gone, and the name with them
-    if (tlsCurrent.windowId >= 0 && tlsCurrent.group == owner) {
+    const CurrentContext& current = currentContext();
+    if (current.windowId >= 0 && current.group == owner) {
         deleteNow(kind, name);
         return;
     }
@@ -123,7 +159,8 @@ void releaseShared(GLKind kind, GLuint name,
 }
 
 void releaseVertexArray(int windowId, GLuint name) {
-    if (tlsCurrent.windowId >= 0 && tlsCurrent.windowId == windowId) {
+    if (currentContext().windowId >= 0 &&
+        currentContext().windowId == windowId) {
         deleteNow(GLKind::VertexArray, name);
         return;
     }

@@ -16,6 +16,8 @@
 #include <memory>
 #include <mutex>
 
+struct GLFWwindow;
+
 namespace plenx {
 namespace opengl {
 
@@ -41,27 +43,49 @@ struct ShareGroup {
     std::mutex chartFontMutex;
 };
 
+/// What a window shares with the threads that select its context: whether
+/// the window still exists (cleared when it is destroyed, on whatever
+/// thread), how many threads have its context selected, and the toolkit
+/// window kept for them when it was destroyed while another thread had it
+/// selected. That thread's toolkit still refers to the toolkit window, so
+/// it is destroyed only when the last thread that selected it selects
+/// another context (or none).
+struct ContextLife {
+    std::atomic<bool> alive{true};
+    std::atomic<int> selectors{0};
+    std::atomic<GLFWwindow*> orphan{nullptr};
+};
+using Liveness = std::shared_ptr<ContextLife>;
+
 /// The context selected on the calling thread.
 struct CurrentContext {
     const window_impl* window = nullptr;
     int windowId = -1;
     std::shared_ptr<ShareGroup> group;
+    Liveness alive;  // of the window; null when none owns the context
 };
 
-/// The record of this thread (window id -1 when none is selected).
+/// The record of this thread: an empty one (window id -1) when none is
+/// selected, or when the selected window has been destroyed since.
 const CurrentContext& currentContext();
+
+/// Whether the window whose context this thread selected last has been
+/// destroyed since (on any thread).
+bool selectedWindowGone();
 
 /// Records the context just made current on this thread and runs the
 /// deletions that waited for it. Called by the window code only.
 void setCurrentContext(const window_impl* window, int windowId,
-                       std::shared_ptr<ShareGroup> group);
+                       std::shared_ptr<ShareGroup> group,
+                       Liveness alive = nullptr);
 
-/// Forgets the record of this thread (the context was destroyed).
+/// Forgets the record of this thread (no context is current any more).
 void clearCurrentContext();
 
 /// Throws std::out_of_range (none of the library's error classes, so the
 /// interfaces report PN_ERR_UNKNOWN with an empty text) when this thread
-/// has no context selected. Every OpenGL entry of the backend calls it.
+/// has no context selected, or selected the context of a window destroyed
+/// since. Every OpenGL entry of the backend calls it.
 void requireContext();
 
 /// Window ids whose contexts exist; deletions for other ids are dropped.

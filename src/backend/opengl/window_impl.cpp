@@ -200,6 +200,13 @@ bool writeWhole(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap,
 struct window_impl::Previous {
     GLFWwindow* glfw;
     CurrentContext record;
+
+    /// What this thread has selected now: nothing, when the window it
+    /// selected has been destroyed since.
+    static Previous now() {
+        return {selectedWindowGone() ? nullptr : wtk::currentContextWindow(),
+                currentContext()};
+    }
 };
 
 int getNextUniqueId() {
@@ -213,7 +220,7 @@ void MakeContextCurrent(const window_impl* window) {
     if (!window) return;
     window->widget->makeContextCurrent();
     glbinding::Binding::useCurrentContext();
-    setCurrentContext(window, window->windowId, window->group);
+    setCurrentContext(window, window->windowId, window->group, window->alive);
 }
 
 void renderToViewport(AbstractRenderable& renderable, const int windowId,
@@ -243,7 +250,7 @@ window_impl::window_impl(int width, int height, const char* title,
         if (source) joined = source->group;
     }
     // GLFW has started now, so its current context can be asked for.
-    const Previous previous{wtk::currentContextWindow(), currentContext()};
+    const Previous previous = Previous::now();
     try {
         group = joined ? joined : std::make_shared<ShareGroup>();
         registerLiveWindow(windowId);
@@ -253,7 +260,7 @@ window_impl::window_impl(int width, int height, const char* title,
         widget->makeContextCurrent();
         glbinding::Binding::initialize(false);
         glbinding::Binding::useCurrentContext();
-        setCurrentContext(this, windowId, group);
+        setCurrentContext(this, windowId, group, alive);
 
         contextHandle = widget->getGLContextHandle();
         displayHandle = widget->getDisplayHandle();
@@ -281,7 +288,7 @@ window_impl::window_impl(int width, int height, const char* title,
 }
 
 window_impl::~window_impl() {
-    const Previous previous{wtk::currentContextWindow(), currentContext()};
+    const Previous previous = Previous::now();
     release(previous);
 }
 
@@ -301,9 +308,14 @@ void window_impl::release(const Previous& previous) noexcept {
             group->chartFont.reset();
         }
     }
-    // Deletes the read-back buffer, then the GLFW window with its context.
+    // Deletes the read-back buffer, then the GLFW window with its context;
+    // threads that selected it see that it is gone.
     releaseScreenQuad(windowId);
+    // Another thread still has the context selected: the GLFW window stays,
+    // hidden, until that thread selects another context.
+    if (alive->selectors.load() > 1) alive->orphan.store(widget->detachWindow());
     widget.reset();
+    alive->alive.store(false);
 
     const bool wasOwn = previous.record.window == this ||
                         previous.record.windowId == windowId;
@@ -314,7 +326,7 @@ void window_impl::release(const Previous& previous) noexcept {
             clearCurrentContext();
         } else {
             setCurrentContext(previous.record.window, previous.record.windowId,
-                              previous.record.group);
+                              previous.record.group, previous.record.alive);
         }
     } else {
         // Nothing was current, or this window was: nothing is now.

@@ -11,6 +11,7 @@
 
 #include <plenx.h>
 
+#include <atomic>
 #include <memory>
 
 namespace plenx {
@@ -106,6 +107,8 @@ class window_impl {
     GLuint colorMapLength = 0;
     std::shared_ptr<ShareGroup> group;
     bool counted = false;  // whether this window is in group->windowCount
+    // Shared with the threads that select this window's context.
+    Liveness alive = std::make_shared<ContextLife>();
 
     friend void MakeContextCurrent(const window_impl* window);
 };

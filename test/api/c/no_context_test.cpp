@@ -9,10 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 using plenx::test::Picture;
 using plenx::test::tempPath;
@@ -158,4 +162,58 @@ TEST(NoContext, EveryOpenGLCallOnAnotherThreadIsUnknownWithEmptyText) {
     EXPECT_EQ(pn_destroy_image(image), PN_SUCCESS);
     EXPECT_EQ(pn_destroy_chart(chart), PN_SUCCESS);
     EXPECT_EQ(pn_destroy_window(window), PN_SUCCESS);
+}
+
+// A window destroyed while another thread has it selected takes its context
+// along: that thread's next calls that need OpenGL report PN_ERR_UNKNOWN
+// with an empty text, as if nothing had been selected there, and it can
+// select another window and go on. Runs in a child process, so that a crash
+// fails this test alone.
+TEST(NoContext, WindowDestroyedWhileAnotherThreadSelectedIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            pn_window gone = nullptr;
+            pn_window other = nullptr;
+            pn_create_window(&gone, 160, 120, "gone", nullptr, true);
+            pn_create_window(&other, 160, 120, "other", nullptr, true);
+            std::promise<void> selected;
+            std::promise<void> destroyed;
+            std::thread caller([&] {
+                std::fprintf(stderr, "select %d\n",
+                             static_cast<int>(pn_make_window_current(gone)));
+                selected.set_value();
+                destroyed.get_future().wait();
+                pn_chart chart = nullptr;
+                pn_image image = nullptr;
+                const unsigned char bytes[4] = {};
+                std::fprintf(stderr, "chart %d\n",
+                             static_cast<int>(pn_create_chart(&chart, PN_CHART_2D)));
+                std::fprintf(stderr, "image %d\n",
+                             static_cast<int>(pn_create_image(&image, 2, 2, PN_RGBA,
+                                                              PN_UNSIGNED_CHAR)));
+                std::fprintf(stderr, "update %d\n",
+                             static_cast<int>(pn_update_vertex_buffer(1, 4, bytes)));
+                std::fprintf(stderr, "finish %d\n", static_cast<int>(pn_finish()));
+                std::fprintf(stderr, "text \"%s\"\n", takeLastError().c_str());
+                std::fprintf(stderr, "handed out %s\n",
+                             chart || image ? "something" : "nothing");
+                // Another window selected, the thread works again.
+                std::fprintf(stderr, "select other %d\n",
+                             static_cast<int>(pn_make_window_current(other)));
+                std::fprintf(stderr, "chart %d\n",
+                             static_cast<int>(pn_create_chart(&chart, PN_CHART_2D)));
+                pn_destroy_chart(chart);
+            });
+            selected.get_future().wait();
+            std::fprintf(stderr, "destroy %d\n",
+                         static_cast<int>(pn_destroy_window(gone)));
+            destroyed.set_value();
+            caller.join();
+            std::fflush(stderr);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "^select 0\ndestroy 0\nchart 9003\nimage 9003\nupdate 9003\nfinish "
+        "9003\ntext \"\"\nhanded out nothing\nselect other 0\nchart 0\n$");
 }

@@ -135,6 +135,20 @@ Widget::~Widget() {
     if (glfwWindow) glfwDestroyWindow(glfwWindow);
 }
 
+GLFWwindow* Widget::detachWindow() {
+    GLFWwindow* const window = glfwWindow;
+    if (!window) return nullptr;
+    glfwSetFramebufferSizeCallback(window, nullptr);
+    glfwSetWindowCloseCallback(window, nullptr);
+    glfwSetKeyCallback(window, nullptr);
+    glfwSetCursorPosCallback(window, nullptr);
+    glfwSetMouseButtonCallback(window, nullptr);
+    glfwSetWindowUserPointer(window, nullptr);
+    glfwHideWindow(window);
+    glfwWindow = nullptr;
+    return window;
+}
+
 void Widget::makeContextCurrent() const { glfwMakeContextCurrent(glfwWindow); }
 
 long Widget::getGLContextHandle() { return getCurrentContextHandle(); }
@@ -341,6 +355,8 @@ GLFWwindow* currentContextWindow() { return glfwGetCurrentContext(); }
 void makeContextWindowCurrent(GLFWwindow* window) {
     glfwMakeContextCurrent(window);
 }
+
+void destroyDetachedWindow(GLFWwindow* window) { glfwDestroyWindow(window); }
 
 }  // namespace wtk
 }  // namespace plenx

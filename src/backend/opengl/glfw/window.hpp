@@ -36,6 +36,10 @@ class Widget {
     /// context current); whether the framebuffer is within it.
     bool learnLargestSide();
 
+    /// Hands the GLFW window over, hidden and with no callbacks into this
+    /// widget, which no longer destroys it (destroyDetachedWindow does).
+    GLFWwindow* detachWindow();
+
     void makeContextCurrent() const;
     long getGLContextHandle();
     long getDisplayHandle();
@@ -116,6 +120,8 @@ class Widget {
 /// making such a window's context current again (null: none).
 GLFWwindow* currentContextWindow();
 void makeContextWindowCurrent(GLFWwindow* window);
+/// Destroys a window handed over by Widget::detachWindow.
+void destroyDetachedWindow(GLFWwindow* window);
 
 }  // namespace wtk
 
