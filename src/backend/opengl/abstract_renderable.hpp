@@ -104,7 +104,7 @@ class AbstractRenderable {
     static void beginBlending() {
         glDepthMask(GL_FALSE);
         glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        blendOverOpaque();
     }
     /// ...and off after it.
     static void endBlending() {

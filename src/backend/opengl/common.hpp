@@ -109,6 +109,14 @@ class CapabilityScope {
     bool isOn;
 };
 
+/// The blend function of everything the library blends (text, translucent
+/// renderables): the colour is drawn over what is there by its alpha, while
+/// the alpha already in the framebuffer stays (1 after every clear), so that
+/// frames read back are as opaque as the window shows them.
+inline void blendOverOpaque() {
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+}
+
 /// Point on the unit trackball hemisphere under (x, y) of a window of the
 /// given size; points outside the ball are pulled onto its rim.
 glm::vec3 trackballPoint(const float x, const float y, const float width,

@@ -376,7 +376,7 @@ void font_impl::renderQueued(int windowId, const float color[4]) {
     glDepthMask(GL_FALSE);
     glDepthFunc(GL_ALWAYS);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    blendOverOpaque();
     program->bind();
     glUniformMatrix4fv(projectionMatrixLoc, 1, GL_FALSE,
                        glm::value_ptr(projection));

@@ -68,6 +68,20 @@ class SaveTest : public ::testing::Test {
         ASSERT_EQ(pn_draw_image(window, image, false), PN_SUCCESS);
     }
 
+    void presentChart(pn_chart drawn) {
+        ASSERT_EQ(pn_draw_chart(window, drawn), PN_SUCCESS);
+    }
+
+    // The chart in both cells of a 1 x 2 grid, each with a title.
+    void presentCells(pn_chart drawn) {
+        ASSERT_EQ(pn_setup_window_grid(1, 2, window), PN_SUCCESS);
+        ASSERT_EQ(pn_draw_chart_to_cell(window, 0, 0, drawn, "left"),
+                  PN_SUCCESS);
+        ASSERT_EQ(pn_draw_chart_to_cell(window, 0, 1, drawn, "right"),
+                  PN_SUCCESS);
+        ASSERT_EQ(pn_swap_window_buffers(window), PN_SUCCESS);
+    }
+
     Picture save(const std::string& path) {
         EXPECT_EQ(pn_save_window_framebuffer(path.c_str(), window), PN_SUCCESS)
             << takeLastError();
@@ -199,4 +213,78 @@ TEST_F(SaveTest, ExistingFileContentDecidesTheFormat) {
               std::string::npos);
     EXPECT_EQ(std::filesystem::file_size(jpeg), size);
     EXPECT_EQ(leadingBytes(jpeg, 2), "\xFF\xD8");
+}
+
+// Saved frames are as opaque as the window: text, translucent plots, bars
+// and pictures blend their colour over the white background but leave its
+// alpha at 255, whether drawn over the whole window or into cells with
+// titles.
+TEST_F(SaveTest, BlendedDrawingLeavesTheFrameOpaque) {
+    ASSERT_EQ(pn_create_chart(&chart, PN_CHART_2D), PN_SUCCESS);
+    ASSERT_EQ(pn_set_chart_axes_limits(chart, 0, 4, 0, 4, -1, 1), PN_SUCCESS);
+    ASSERT_EQ(pn_set_chart_axes_titles(chart, "Time", "Heat", nullptr),
+              PN_SUCCESS);
+
+    // A thick translucent scatter and a line, with their legends.
+    pn_plot squares = nullptr;
+    ASSERT_EQ(pn_add_plot_to_chart(&squares, chart, 2, PN_FLOAT,
+                                   PN_PLOT_SCATTER, PN_MARKER_SQUARE),
+              PN_SUCCESS);
+    ASSERT_EQ(pn_set_plot_marker_size(squares, 30), PN_SUCCESS);
+    ASSERT_EQ(pn_set_plot_legend(squares, "squares"), PN_SUCCESS);
+    const float points[] = {1, 1, 3, 3};
+    const float halves[] = {0.5f, 0.5f};
+    unsigned id = 0;
+    ASSERT_EQ(pn_get_plot_vertex_buffer(&id, squares), PN_SUCCESS);
+    ASSERT_EQ(pn_update_vertex_buffer(id, sizeof(points), points), PN_SUCCESS);
+    ASSERT_EQ(pn_get_plot_alpha_buffer(&id, squares), PN_SUCCESS);
+    ASSERT_EQ(pn_update_vertex_buffer(id, sizeof(halves), halves), PN_SUCCESS);
+
+    // Translucent bars.
+    pn_histogram bars = nullptr;
+    ASSERT_EQ(pn_add_histogram_to_chart(&bars, chart, 2, PN_FLOAT), PN_SUCCESS);
+    ASSERT_EQ(pn_set_histogram_legend(bars, "bars"), PN_SUCCESS);
+    const float heights[] = {2, 3};
+    ASSERT_EQ(pn_get_histogram_vertex_buffer(&id, bars), PN_SUCCESS);
+    ASSERT_EQ(pn_update_vertex_buffer(id, sizeof(heights), heights),
+              PN_SUCCESS);
+    ASSERT_EQ(pn_get_histogram_alpha_buffer(&id, bars), PN_SUCCESS);
+    ASSERT_EQ(pn_update_vertex_buffer(id, sizeof(halves), halves), PN_SUCCESS);
+
+    // A picture with its own alpha, half transparent.
+    pn_image picture = nullptr;
+    ASSERT_EQ(pn_add_image_to_chart(&picture, chart, 2, 1, PN_RGBA,
+                                    PN_UNSIGNED_CHAR),
+              PN_SUCCESS);
+    const uint8_t pixels[] = {255, 0, 0, 128, 0, 0, 255, 128};
+    ASSERT_EQ(pn_get_pixel_buffer(&id, picture), PN_SUCCESS);
+    ASSERT_EQ(pn_update_pixel_buffer(id, sizeof(pixels), pixels), PN_SUCCESS);
+
+    auto opaque = [](const Rgba& p) { return p.a == 255; };
+    auto blended = [](const Rgba& p) {
+        return !isWhite(p) && (p.r > 20 || p.g > 20 || p.b > 20);
+    };
+    for (const bool cells : {false, true}) {
+        SCOPED_TRACE(cells ? "charts in titled cells" : "chart over the window");
+        if (cells)
+            presentCells(chart);
+        else
+            presentChart(chart);
+        const Picture frame = save(tempPath("opaque.png"));
+        ASSERT_EQ(frame.width(), 200);
+        // Something was blended (not only black and white)...
+        EXPECT_GT(frame.count(0, 0, 200, 150, blended), 100);
+        // ...and nothing is translucent.
+        EXPECT_EQ(frame.count(0, 0, 200, 150, opaque), 200 * 150);
+    }
+
+    // The half transparent picture straight into the window.
+    ASSERT_EQ(pn_draw_image(window, picture, false), PN_SUCCESS);
+    const Picture frame = save(tempPath("picture.png"));
+    EXPECT_TRUE(near(frame.at(50, 75), 255, 127, 127, 12));
+    EXPECT_EQ(frame.count(0, 0, 200, 150, opaque), 200 * 150);
+
+    pn_destroy_image(picture);
+    pn_destroy_histogram(bars);
+    pn_destroy_plot(squares);
 }
