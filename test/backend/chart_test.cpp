@@ -5,7 +5,9 @@
 // mouse turning and zooming what a 3D chart holds but not its box.
 
 #include <backend/chart.hpp>
+#include <backend/font.hpp>
 #include <backend/opengl/chart_impl.hpp>
+#include <backend/opengl/font_atlas_impl.hpp>
 #include <backend/opengl/font_impl.hpp>
 #include <backend/opengl/plot_impl.hpp>
 #include <backend/opengl/renderable_kit.hpp>
@@ -220,6 +222,44 @@ TEST_F(ChartInternals, ChartFontPerShareGroup) {
     EXPECT_NE(groupOf(alone)->chartFont, font);
     EXPECT_TRUE(groupOf(alone)->chartFont->isLoaded());
     EXPECT_EQ(opengl::getChartFont(), groupOf(alone)->chartFont);
+}
+
+// One load of a font file serves a share group's window titles and chart
+// text: the windows' fonts and the chart font hold one face (one atlas). A
+// window of another group loads its own; a font set on a window stays its
+// own, and the chart keeps its face.
+TEST_F(ChartInternals, OneFontLoadServesTheGroupsTitlesAndCharts) {
+    auto faceOf = [](pn_window w) {
+        return getWindow(w)->impl()->getFont()->loadedFace();
+    };
+    const std::shared_ptr<const opengl::FontFace> face = faceOf(window);
+    ASSERT_NE(face, nullptr);
+    newChart();
+    EXPECT_EQ(groupOf(window)->chartFont->loadedFace(), face);
+    EXPECT_EQ(groupOf(window)->fontFaces.size(), 1u);
+
+    pn_window sharing = nullptr, alone = nullptr;
+    ASSERT_EQ(pn_create_window(&sharing, 64, 64, "sharing", window, true),
+              PN_SUCCESS);
+    extraWindows.push_back(sharing);
+    EXPECT_EQ(faceOf(sharing), face);
+    ASSERT_EQ(pn_create_window(&alone, 64, 64, "alone", nullptr, true),
+              PN_SUCCESS);
+    extraWindows.push_back(alone);
+    ASSERT_NE(faceOf(alone), nullptr);
+    EXPECT_NE(faceOf(alone), face);
+    EXPECT_NE(faceOf(alone)->atlas->atlasTextureId(), 0u);
+
+    ASSERT_EQ(pn_make_window_current(window), PN_SUCCESS);
+    pn_font serif = nullptr;
+    ASSERT_EQ(pn_create_font(&serif), PN_SUCCESS);
+    ASSERT_EQ(pn_load_system_font(serif, "DejaVu Serif:bold"), PN_SUCCESS);
+    ASSERT_EQ(pn_set_window_font(window, serif), PN_SUCCESS);
+    EXPECT_EQ(getWindow(window)->impl()->getFont(), getFont(serif)->impl());
+    EXPECT_NE(faceOf(window), face);
+    EXPECT_EQ(groupOf(window)->chartFont->loadedFace(), face);
+    EXPECT_EQ(faceOf(sharing), face);
+    pn_destroy_font(serif);
 }
 
 // A plot added twice is drawn twice: with per-point alpha 0.5 a red square

@@ -355,3 +355,35 @@ TEST_F(Font, ASecondFontReplacesTheFirstWithRoomToSpare) {
     EXPECT_FALSE(glIsTexture(firstAtlas) == GL_TRUE);  // the old atlas is gone
     EXPECT_EQ(glGetError(), GL_NO_ERROR);
 }
+
+// Fonts of one share group that load the same file share its face: the
+// second load rasterises nothing and draws the same pixels from the same
+// atlas. The atlas goes with the last font that holds it.
+TEST_F(Font, FontsOfOneFileShareOneFace) {
+    font.loadSystemFont("Vera");
+    const std::vector<unsigned char> hello = draw("Hello", 20, 40);
+    const GLuint texture = atlasTexture();
+    {
+        font_impl second;
+        second.loadSystemFont("Vera");
+        EXPECT_EQ(second.loadedFace(), font.loadedFace());
+        canvas.clear();
+        const float pos[2] = {20, 40};
+        second.setOthro2D(Canvas::W, Canvas::H);
+        second.render(context.windowId(), pos, kBlack, "Hello", 24);
+        EXPECT_EQ(canvas.read(), hello);
+        EXPECT_EQ(atlasTexture(), texture);
+    }
+    EXPECT_TRUE(glIsTexture(texture) == GL_TRUE);  // the first font holds it
+
+    // A failed load leaves nothing behind for others to share.
+    expectLoadFails("/nonexistent/font.ttf");
+    EXPECT_EQ(context.shareGroup()->fontFaces.count("/nonexistent/font.ttf"),
+              0u);
+
+    const std::string serif = fontFileFor("DejaVu Serif:bold");
+    ASSERT_FALSE(serif.empty());
+    font.loadFont(serif.c_str());
+    EXPECT_FALSE(glIsTexture(texture) == GL_TRUE);  // no font holds it now
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+}

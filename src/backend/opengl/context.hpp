@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 
 struct GLFWwindow;
 
@@ -24,6 +25,8 @@ namespace opengl {
 class window_impl;
 class colormap_impl;
 class font_impl;
+struct FontFace;
+class ShaderProgram;
 
 /// The windows whose contexts share objects, and what they share.
 struct ShareGroup {
@@ -41,6 +44,11 @@ struct ShareGroup {
     /// Font of every chart drawn in the group, made on first use.
     std::shared_ptr<font_impl> chartFont;
     std::mutex chartFontMutex;
+    /// What the group's fonts share while one of them uses it: each font
+    /// file rasterised once (by path), and the program that draws text.
+    std::map<std::string, std::weak_ptr<const FontFace>> fontFaces;
+    std::weak_ptr<const ShaderProgram> fontProgram;
+    std::mutex fontMutex;
 };
 
 /// What a window shares with the threads that select its context: whether

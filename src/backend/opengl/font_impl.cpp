@@ -11,6 +11,8 @@
 
 #include <cstring>
 #include <iostream>
+#include <iterator>
+#include <mutex>
 
 namespace plenx {
 namespace opengl {
@@ -94,14 +96,30 @@ struct FreeTypeGlyph {
 
 }  // namespace
 
+FontFace::FontFace() = default;
+
+// The atlas texture goes in its share group (see context.hpp).
+FontFace::~FontFace() = default;
+
 font_impl::font_impl() {
     requireContext();
-    atlas = std::make_unique<FontAtlas>(ATLAS_SIZE, ATLAS_SIZE, 1);
-    program = std::make_unique<ShaderProgram>(glsl::font_vs, glsl::font_fs);
+    // One text program serves every font of the share group.
+    const std::shared_ptr<ShareGroup>& group = currentContext().group;
+    if (group) {
+        std::lock_guard<std::mutex> lock(group->fontMutex);
+        program = group->fontProgram.lock();
+        if (!program) {
+            program = std::make_shared<const ShaderProgram>(glsl::font_vs,
+                                                            glsl::font_fs);
+            group->fontProgram = program;
+        }
+    } else {
+        program = std::make_shared<const ShaderProgram>(glsl::font_vs,
+                                                        glsl::font_fs);
+    }
     projectionMatrixLoc = program->getUniformLocation("projectionMatrix");
     texLoc = program->getUniformLocation("tex");
     textColorLoc = program->getUniformLocation("textColor");
-    glyphLists.resize(SIZE_COUNT);
     // The buffer keeps its name for the font's life, so the vertex array
     // objects pointing at it stay valid however often it grows.
     textBufferBytes = INITIAL_TEXT_GLYPHS * FLOATS_PER_GLYPH * sizeof(float);
@@ -112,39 +130,52 @@ font_impl::font_impl() {
 // texture and program in their share group (see context.hpp).
 font_impl::~font_impl() = default;
 
-bool font_impl::isLoaded() const { return loaded; }
+bool font_impl::isLoaded() const { return face != nullptr; }
 
 void font_impl::loadFont(const char* const file) {
     CheckGL("Begin font_impl::loadFont");
     const std::string path = file ? file : "";
-    if (loaded && path == fontFile) return;
+    if (face && path == face->file) return;
     requireContext();
-
-    // The new font is built aside: glyphs and atlas pixels. The loaded font
-    // stays in use until all of it succeeded. An atlas without a
-    // loaded font is free to be refilled; otherwise a new, empty one is made,
-    // so the new glyphs never compete with the old ones for room.
-    std::unique_ptr<FontAtlas> newAtlas;
-    FontAtlas* target = atlas.get();
-    if (loaded) {
-        newAtlas = std::make_unique<FontAtlas>(ATLAS_SIZE, ATLAS_SIZE, 1);
-        target = newAtlas.get();
-    } else {
-        target->clear();
-    }
-
-    std::vector<GlyphList> newLists(SIZE_COUNT);
-    for (size_t i = 0; i < SIZE_COUNT; ++i) {
-        loadAtlasWithGlyphs(MIN_FONT_SIZE + i, path, *target, newLists[i]);
-    }
-    target->upload();
-
-    if (newAtlas) atlas = std::move(newAtlas);
-    glyphLists = std::move(newLists);
-    queuedVertices = 0;  // laid out with the glyphs of the old font
-    fontFile = path;
-    loaded = true;
+    // The loaded face stays in use until the new one is complete.
+    face = faceOf(path);
+    queuedVertices = 0;  // laid out with the glyphs of the old face
     CheckGL("End font_impl::loadFont");
+}
+
+std::shared_ptr<const FontFace> font_impl::faceOf(const std::string& file) {
+    const std::shared_ptr<ShareGroup>& group = currentContext().group;
+    if (group) {
+        std::lock_guard<std::mutex> lock(group->fontMutex);
+        auto known = group->fontFaces.find(file);
+        if (known != group->fontFaces.end()) {
+            if (auto shared = known->second.lock()) return shared;
+        }
+    }
+
+    // Every face gets an atlas of its own, so glyphs of different files
+    // never compete for room.
+    auto made = std::make_shared<FontFace>();
+    made->file = file;
+    made->atlas = std::make_unique<FontAtlas>(ATLAS_SIZE, ATLAS_SIZE, 1);
+    made->glyphLists.resize(SIZE_COUNT);
+    for (size_t i = 0; i < SIZE_COUNT; ++i) {
+        loadAtlasWithGlyphs(MIN_FONT_SIZE + i, file, *made->atlas,
+                            made->glyphLists[i]);
+    }
+    made->atlas->upload();
+
+    if (group) {
+        std::lock_guard<std::mutex> lock(group->fontMutex);
+        // Faces that no font holds any more are forgotten on the way.
+        for (auto it = group->fontFaces.begin();
+             it != group->fontFaces.end();) {
+            it = it->second.expired() ? group->fontFaces.erase(it)
+                                      : std::next(it);
+        }
+        group->fontFaces[file] = made;
+    }
+    return made;
 }
 
 void font_impl::loadAtlasWithGlyphs(const size_t fontSize,
@@ -269,12 +300,12 @@ void font_impl::setOthro2D(int width, int height) {
 
 void font_impl::queue(const float pos[2], const char* text,
                       size_t fontSize, bool isVertical) {
-    if (!loaded) return;
+    if (!face) return;
     const size_t listIndex = fontSize < MIN_FONT_SIZE ? 0
                              : fontSize > MAX_FONT_SIZE
                                  ? SIZE_COUNT - 1
                                  : fontSize - MIN_FONT_SIZE;
-    const GlyphList& glyphs = glyphLists[listIndex];
+    const GlyphList& glyphs = face->glyphLists[listIndex];
 
     // At most one glyph per byte: room for all of them up front, so the
     // loop below only writes.
@@ -370,7 +401,7 @@ void font_impl::render(int windowId, const float pos[2],
 
 void font_impl::renderQueued(int windowId, const float color[4]) {
     CheckGL("Begin font_impl::renderQueued");
-    if (!loaded) return;
+    if (!face) return;
     requireContext();
 
     glDepthMask(GL_FALSE);
@@ -382,7 +413,7 @@ void font_impl::renderQueued(int windowId, const float color[4]) {
                        glm::value_ptr(projection));
     glUniform4fv(textColorLoc, 1, color);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, atlas->atlasTextureId());
+    glBindTexture(GL_TEXTURE_2D, face->atlas->atlasTextureId());
     glUniform1i(texLoc, 0);
     bindResources(windowId);
 

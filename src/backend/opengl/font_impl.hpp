@@ -28,6 +28,23 @@ struct Glyph {
     float s0 = 0.f, t1 = 0.f, s1 = 0.f, t0 = 0.f;
 };
 
+/// One entry per character 32 to 126; empty where the atlas had no room.
+using GlyphList = std::vector<std::unique_ptr<Glyph>>;
+
+/// A font file rasterised: its glyphs at every pixel size from 8 to 36 and
+/// the atlas texture that holds their bitmaps. It never changes once made,
+/// so the fonts of a share group that load the same file share one.
+struct FontFace {
+    FontFace();
+    ~FontFace();
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
+
+    std::string file;
+    std::unique_ptr<FontAtlas> atlas;
+    std::vector<GlyphList> glyphLists;  // list i: pixel size i + 8
+};
+
 class font_impl {
   public:
     /// An empty font; needs a current context.
@@ -37,7 +54,9 @@ class font_impl {
     font_impl& operator=(const font_impl&) = delete;
 
     /// Loads a font file; PnError 3001 on failure, leaving the font as it
-    /// was. The path loaded already is not loaded again.
+    /// was. The path loaded already is not loaded again, and a file that a
+    /// font of the current share group holds already is taken from it
+    /// instead of being rasterised again.
     void loadFont(const char* const file);
     /// Finds a font by name through fontconfig, then loads it; PnError 6001
     /// when fontconfig fails, 3001 when no file loads.
@@ -66,14 +85,18 @@ class font_impl {
 
     /// True once a font file has been loaded completely.
     bool isLoaded() const;
+    /// The face loaded (null before a load).
+    const std::shared_ptr<const FontFace>& loadedFace() const { return face; }
 
   private:
-    using GlyphList = std::vector<std::unique_ptr<Glyph>>;
-
+    /// The face of a file: the one the current share group holds, or a new
+    /// one, rasterised and then kept for the group's other fonts.
+    static std::shared_ptr<const FontFace> faceOf(const std::string& file);
     /// Rasterises characters 32 to 126 of file at one pixel size into
     /// atlas and list (one entry per character, empty without room).
-    void loadAtlasWithGlyphs(const size_t fontSize, const std::string& file,
-                             FontAtlas& atlas, GlyphList& list);
+    static void loadAtlasWithGlyphs(const size_t fontSize,
+                                    const std::string& file,
+                                    FontAtlas& atlas, GlyphList& list);
     /// Copies the queued vertices into textBuffer, growing it first when
     /// they do not fit.
     void uploadText();
@@ -82,9 +105,7 @@ class font_impl {
     void unbindResources();
 
     VaoMap vaoMap;
-    std::string fontFile;
-    bool loaded = false;
-    std::unique_ptr<FontAtlas> atlas;
+    std::shared_ptr<const FontFace> face;  // none until a load succeeds
     /// Queued glyph quads: two triangles of (x, y, s, t) vertices each, in
     /// pixels of the ortho area. The vector keeps its largest size, so a
     /// warm font draws without allocating; queuedVertices of it are in use.
@@ -92,10 +113,9 @@ class font_impl {
     GLsizei queuedVertices = 0;
     GLBuffer textBuffer;
     size_t textBufferBytes = 0;
-    std::unique_ptr<ShaderProgram> program;
+    std::shared_ptr<const ShaderProgram> program;  // the share group's
     int orthoWidth = 1;
     int orthoHeight = 1;
-    std::vector<GlyphList> glyphLists;  // list i: pixel size i + 8
     glm::mat4 projection{1.0f};
     GLint projectionMatrixLoc = -1;
     GLint texLoc = -1;

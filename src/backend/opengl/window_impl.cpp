@@ -193,6 +193,14 @@ bool writeWhole(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap,
     return false;
 }
 
+// Writes the bitmap as writeWhole does; PnError on failure.
+void saveBitmap(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap, const char* path) {
+    if (!writeWhole(format, bitmap, path)) {
+        PN_THROW(SAVE_FUNCTION, "FreeImage Save Failed",
+                 PN_ERR_FREEIMAGE_SAVE_FAILED);
+    }
+}
+
 }  // namespace
 
 // The context a window found current when it started to work, to be made
@@ -537,6 +545,16 @@ void window_impl::saveFrameBuffer(const char* path) {
     const size_t pitch = FreeImage_GetPitch(bitmap.get());
     BYTE* const scanline0 = FreeImage_GetBits(bitmap.get());
 
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    if (!widget->holdsFrame) {
+        // Nothing presented at this size yet: an all-zero frame.
+        for (int r = 0; r < h; ++r)
+            std::memset(scanline0 + static_cast<size_t>(r) * pitch, 0,
+                        rowBytes);
+        saveBitmap(format, bitmap.get(), path);
+        return;
+    }
+
     glBindBuffer(GL_PIXEL_PACK_BUFFER, widget->pixelBuffer.get());
     const auto* source = static_cast<const uint8_t*>(
         glMapBuffer(GL_PIXEL_PACK_BUFFER, GL_READ_ONLY));
@@ -551,7 +569,6 @@ void window_impl::saveFrameBuffer(const char* path) {
     // pixel's channels go where FreeImage wants them.
     constexpr bool sameOrder = FI_RGBA_BLUE == 0 && FI_RGBA_GREEN == 1 &&
                                FI_RGBA_RED == 2 && FI_RGBA_ALPHA == 3;
-    const size_t rowBytes = static_cast<size_t>(w) * 4;
     for (int r = 0; r < h; ++r) {
         const uint8_t* src = source + static_cast<size_t>(r) * rowBytes;
         BYTE* dst = scanline0 + static_cast<size_t>(r) * pitch;
@@ -568,11 +585,7 @@ void window_impl::saveFrameBuffer(const char* path) {
     }
     glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-
-    if (!writeWhole(format, bitmap.get(), path)) {
-        PN_THROW(SAVE_FUNCTION, "FreeImage Save Failed",
-                 PN_ERR_FREEIMAGE_SAVE_FAILED);
-    }
+    saveBitmap(format, bitmap.get(), path);
 }
 
 }  // namespace opengl

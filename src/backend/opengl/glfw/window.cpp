@@ -179,6 +179,7 @@ void Widget::swapBuffers() {
     glReadPixels(0, 0, frameWidth, frameHeight, GL_BGRA, GL_UNSIGNED_BYTE,
                  nullptr);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    holdsFrame = true;
     glfwSwapBuffers(glfwWindow);
 }
 
@@ -202,11 +203,12 @@ void Widget::resizePixelBuffers() {
     requireContext();
     pixelBuffer.reset();
     const size_t bytes = readBackBytes(frameWidth, frameHeight);
-    const std::vector<unsigned char> zeros(bytes, 0);
-    pixelBuffer = createBuffer(GL_PIXEL_PACK_BUFFER, bytes, GL_DYNAMIC_READ,
-                               zeros.data());
+    // Without contents: nothing is written until a frame is read into it
+    // (a save before then writes zeros itself, see holdsFrame).
+    pixelBuffer = createBuffer(GL_PIXEL_PACK_BUFFER, bytes, GL_DYNAMIC_READ);
     pixelBufferWidth = frameWidth;
     pixelBufferHeight = frameHeight;
+    holdsFrame = false;
 }
 
 void Widget::ensurePixelBuffer() {

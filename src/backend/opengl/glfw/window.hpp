@@ -57,8 +57,8 @@ class Widget {
     bool close();
     /// Shows a window whose close flag is raised and clears the flag.
     void resetCloseFlag();
-    /// (Re)allocates the read-back buffer, zero-filled, at the framebuffer
-    /// size, in the current context.
+    /// (Re)allocates the read-back buffer, without contents, at the
+    /// framebuffer size, in the current context.
     void resizePixelBuffers();
     /// Reallocates the read-back buffer if the framebuffer size changed
     /// since it was made. Call with this widget's context current.
@@ -114,6 +114,9 @@ class Widget {
     opengl::GLBuffer pixelBuffer;
     int pixelBufferWidth = 0;
     int pixelBufferHeight = 0;
+    /// Whether a frame was read into the buffer since it was made; until
+    /// then its contents are undefined and the frame counts as all zero.
+    bool holdsFrame = false;
 };
 
 /// The GLFW window whose context is current on this thread (opaque), and
