@@ -479,12 +479,14 @@ void Scene::frame(const std::vector<float>* refill) {
             break;
         case Kind::Field2D: {
             // Arrows scale with the data's box: the 2D chart's plot area
-            // (the window less its margins), so that both sides draw
-            // arrows of the same size in pixels.
+            // (the window less its margins: 101 left with the half tick,
+            // 19 right for half the last label "1.00", 8 top, 49 bottom),
+            // [-1, 1] on the centres of its outermost pixels, so that both
+            // sides draw arrows of the same size in pixels.
             const float w = static_cast<float>(s->width);
             const float h = static_cast<float>(s->height);
-            const float sx = (w - 109.f) / w, sy = (h - 57.f) / h;
-            glUniform4f(s->box, sx, sy, 93.f / w * sx, 41.f / h * sy);
+            const float sx = (w - 121.f) / w, sy = (h - 58.f) / h;
+            glUniform4f(s->box, sx, sy, 82.f / w, 41.f / h);
             glDrawArrays(GL_POINTS, 0, s->count);
             break;
         }

@@ -92,17 +92,20 @@ TEST_F(ChartInternals, LabelsFollowTheLimits) {
     struct Case {
         float lo, hi;
         Labels labels;
+        // Margins in pixels: left with room for the widest Y label (the X
+        // labels negated), right for half the last X label.
+        int left, right;
     };
     const Case cases[] = {
         {0, 8, {"4.00", "3.00", "5.00", "2.00", "6.00", "1.00", "7.00", "0.00",
-                "8.00"}},
+                "8.00"}, 96, 19},
         {-1, 1, {"0.00", "-0.25", "0.25", "-0.50", "0.50", "-0.75", "0.75",
-                 "-1.00", "1.00"}},
+                 "-1.00", "1.00"}, 96, 19},
         {10, 2, {"6.00", "7.00", "5.00", "8.00", "4.00", "9.00", "3.00",
-                 "10.00", "2.00"}},
+                 "10.00", "2.00"}, 96, 19},
         {1e6f, 2e6f, {"1500000.00", "1375000.00", "1625000.00", "1250000.00",
                       "1750000.00", "1125000.00", "1875000.00", "1000000.00",
-                      "2000000.00"}},
+                      "2000000.00"}, 130, 49},
     };
     opengl::AbstractChart& chart = newChart();
     for (const Case& c : cases) {
@@ -111,8 +114,12 @@ TEST_F(ChartInternals, LabelsFollowTheLimits) {
         EXPECT_EQ(chart.getXLabels(), c.labels);
         EXPECT_EQ(chart.getYLabels().size(), 9u);
         EXPECT_TRUE(chart.getZLabels().empty());
-        // Label lengths never reach the margin in pixels.
-        EXPECT_EQ(chart.getEffectiveLeftMargin(), 96);
+        // "-2000000.00" is 101 pixels wide: the Y labels then need more
+        // than the 64 + 32 pixels every chart has.
+        EXPECT_EQ(chart.getEffectiveLeftMargin(), c.left);
+        EXPECT_EQ(dynamic_cast<opengl::chart2d_impl&>(chart)
+                      .getEffectiveRightMargin(),
+                  c.right);
         float v[6];
         chart.getAxesLimits(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
         EXPECT_EQ(v[0], c.lo);
@@ -124,11 +131,12 @@ TEST_F(ChartInternals, LabelsFollowTheLimits) {
 
 TEST_F(ChartInternals, PlotAreaTransformOf800By600) {
     auto& chart = dynamic_cast<opengl::chart2d_impl&>(newChart());
+    // [-1, 1] onto the pixel centres 101.5..780.5 and 49.5..591.5.
     const glm::mat4 t = chart.plotAreaTransform(800, 600);
-    EXPECT_FLOAT_EQ(t[0][0], 0.86375f);
-    EXPECT_FLOAT_EQ(t[1][1], 0.905f);
-    EXPECT_NEAR(t[3][0], 0.100411, 1e-6);
-    EXPECT_NEAR(t[3][1], 0.061842, 1e-6);
+    EXPECT_FLOAT_EQ(t[0][0], 679.f / 800.f);
+    EXPECT_FLOAT_EQ(t[1][1], 542.f / 600.f);
+    EXPECT_NEAR(t[3][0], 0.1025, 1e-6);
+    EXPECT_NEAR(t[3][1], 0.068333, 1e-6);
     EXPECT_EQ(t[2][2], 1.f);
     EXPECT_EQ(t[3][2], 0.f);
 }
@@ -291,9 +299,9 @@ TEST_F(ChartInternals, RenderableAddedTwiceIsDrawnTwice) {
         EXPECT_EQ(pn_save_window_framebuffer(path.c_str(), window),
                   PN_SUCCESS);
         const Picture picture = Picture::load(path);
-        // The plot area's centre is at (121.16, 87.71) up from the bottom;
+        // The plot area's centre is at (141, 95.5) up from the bottom;
         // sampled off the grid lines through it.
-        return picture.at(126, picture.height() - 1 - 93);
+        return picture.at(146, picture.height() - 1 - 100);
     };
     const auto once = centre("once.png");
     EXPECT_TRUE(near(once, 255, 128, 128, 12)) << once.r << "," << once.g;
@@ -301,6 +309,46 @@ TEST_F(ChartInternals, RenderableAddedTwiceIsDrawnTwice) {
     EXPECT_EQ(getChart(c)->impl()->renderableCount(), 2u);
     const auto twice = centre("twice.png");
     EXPECT_TRUE(near(twice, 255, 64, 64, 12)) << twice.r << "," << twice.g;
+}
+
+// The labels, titles and legend lines are laid out, and their quads sent
+// to OpenGL, when something they show changes, not on every frame: limits,
+// titles, the legend anchor, a renderable added, a legend text, the
+// viewport's size. A new colour of a renderable needs no new layout.
+TEST_F(ChartInternals, TextIsLaidOutOnlyWhenItChanges) {
+    pn_chart c = nullptr;
+    ASSERT_EQ(pn_create_chart(&c, PN_CHART_2D), PN_SUCCESS);
+    charts.push_back(c);
+    auto& chart = dynamic_cast<opengl::chart2d_impl&>(*getChart(c)->impl());
+    auto uploadsAfter = [&](const char* step, int w, int h) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(pn_render_chart(window, c, 0, 0, w, h), PN_SUCCESS);
+        EXPECT_EQ(pn_render_chart(window, c, 0, 0, w, h), PN_SUCCESS);
+        return chart.textBlock().uploadCount();
+    };
+    EXPECT_EQ(uploadsAfter("first frames", 200, 150), 1u);
+    EXPECT_EQ(uploadsAfter("nothing changed", 200, 150), 1u);
+
+    ASSERT_EQ(pn_set_chart_axes_limits(c, 0, 2, 0, 2, 0, 1), PN_SUCCESS);
+    EXPECT_EQ(uploadsAfter("limits", 200, 150), 2u);
+    ASSERT_EQ(pn_set_chart_axes_titles(c, "x", "y", nullptr), PN_SUCCESS);
+    EXPECT_EQ(uploadsAfter("titles", 200, 150), 3u);
+    ASSERT_EQ(pn_set_chart_legend_position(c, 0.1f, 0.2f), PN_SUCCESS);
+    EXPECT_EQ(uploadsAfter("legend anchor", 200, 150), 4u);
+    EXPECT_EQ(uploadsAfter("viewport", 180, 150), 5u);
+
+    pn_plot p = nullptr;
+    ASSERT_EQ(pn_add_plot_to_chart(&p, c, 2, PN_FLOAT, PN_PLOT_LINE,
+                                   PN_MARKER_NONE),
+              PN_SUCCESS);
+    plots.push_back(p);
+    EXPECT_EQ(uploadsAfter("renderable added", 180, 150), 6u);
+    ASSERT_EQ(pn_set_plot_legend(p, "sine"), PN_SUCCESS);
+    EXPECT_EQ(uploadsAfter("legend text", 180, 150), 7u);
+    ASSERT_EQ(pn_set_plot_color(p, 0, 0, 1, 1), PN_SUCCESS);
+    EXPECT_EQ(uploadsAfter("colour", 180, 150), 7u);
+    // Run 0 holds the black texts, run 1 the plot's legend line.
+    EXPECT_EQ(chart.textBlock().runCount(), 2u);
 }
 
 

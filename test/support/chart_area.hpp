@@ -13,22 +13,20 @@ namespace test {
 
 // The plot area of a 2D chart drawn into a viewport of w x h pixels, in
 // pixels up from the viewport's lower-left corner: the viewport less the
-// margins (left 96 with the tick labels, right 8, top 8, bottom 44, plus
-// half a tick of 10 pixels at the left and bottom), stretched about the
-// viewport's centre as the chart's transform does.
+// margins (left 96 with Y labels up to 62 pixels wide, top 8, bottom 44,
+// plus half a tick of 10 pixels at the left and bottom; right `right`, room
+// for half the last X label: 19 for "1.00", 35 pixels wide, 24 for
+// "10.00"). Its edges are the centres of its outermost pixels, where the
+// border runs.
 struct Area {
     double left, right, bottom, top;
     double x(double fx) const { return left + fx * (right - left); }
     double y(double fy) const { return bottom + fy * (top - bottom); }
 };
 
-inline Area plotArea(int w, int h) {
-    const double lgap = 101, bgap = 49, margin = 8;
-    const double gW = w - (lgap + margin), gH = h - (bgap + margin);
-    const double cx = (lgap - margin) / w * gW / w;  // centre shift in NDC
-    const double cy = (bgap - margin) / h * gH / h;
-    return {(1 + cx - gW / w) * w / 2, (1 + cx + gW / w) * w / 2,
-            (1 + cy - gH / h) * h / 2, (1 + cy + gH / h) * h / 2};
+inline Area plotArea(int w, int h, int right = 19) {
+    const double lgap = 101, bgap = 49, top = 8;
+    return {lgap + 0.5, w - right - 0.5, bgap + 0.5, h - top - 0.5};
 }
 
 // Pixel of a picture addressed in pixels up from the bottom.

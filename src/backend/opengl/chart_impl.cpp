@@ -6,15 +6,21 @@
 #include <backend/opengl/renderable_kit.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 namespace glsl {
 
+// Tick sprites of vertices before acrossBefore are bars across (see
+// tick_fs); lines ignore it.
 const char* const chart_vs = R"(#version 330
 uniform mat4 transform;
+uniform int acrossBefore;
 in vec3 point;
+flat out int across;
 void main(void) {
     gl_Position = transform * vec4(point, 1);
+    across = gl_VertexID < acrossBefore ? 1 : 0;
 }
 )";
 
@@ -27,14 +33,17 @@ void main(void) {
 )";
 
 // A tick is a bar 0.24 of the sprite thick across the whole sprite:
-// horizontal on the Y axis, vertical on the others.
+// horizontal on the Y axis (and wherever the vertex says across), vertical
+// on the others.
 const char* const tick_fs = R"(#version 330
 uniform bool isYAxis;
 uniform vec4 tick_color;
+flat in int across;
 out vec4 outputColor;
 void main(void) {
-    bool yOff = isYAxis && abs(gl_PointCoord.y - 0.5) > 0.12;
-    bool xOff = !isYAxis && abs(gl_PointCoord.x - 0.5) > 0.12;
+    bool horizontal = isYAxis || across == 1;
+    bool yOff = horizontal && abs(gl_PointCoord.y - 0.5) > 0.12;
+    bool xOff = !horizontal && abs(gl_PointCoord.x - 0.5) > 0.12;
     if (yOff || xOff) discard;
     outputColor = tick_color;
 }
@@ -49,6 +58,20 @@ namespace {
 
 constexpr float BLACK[] = {0.f, 0.f, 0.f, 1.f};
 constexpr float GRAY[] = {0.85f, 0.85f, 0.85f, 1.f};
+
+// Text of 2D charts, in pixels of the viewport: every text at one size;
+// the Y title reads upward along the column Y_TITLE_X, and the Y labels
+// keep right of Y_LABELS_FROM, clear of the title's descenders. Baselines
+// lie Y_LABEL_DROP under a Y tick and X_LABEL_DROP under the border.
+constexpr size_t TEXT_SIZE = 16;
+constexpr float Y_TITLE_X = 16.f;
+constexpr float Y_LABELS_FROM = 24.f;
+constexpr float Y_LABEL_DROP = 5.76f;
+constexpr float X_LABEL_DROP = 21.12f;
+
+// Text is drawn from whole pixels, so that its glyphs meet the pixels one
+// to one.
+float whole(const float v) { return std::floor(v + 0.5f); }
 
 }  // namespace
 
@@ -82,7 +105,7 @@ AbstractChart::AbstractChart(const int leftMargin, const int rightMargin,
       borderProgram(glsl::chart_vs, glsl::chart_fs),
       tickProgram(glsl::chart_vs, glsl::tick_fs) {
     CheckGL("Begin AbstractChart::AbstractChart");
-    getChartFont();
+    labelFont = getChartFont();
 
     pointAttribLoc = borderProgram.getAttributeLocation("point");
     borderColorLoc = borderProgram.getUniformLocation("color");
@@ -90,6 +113,7 @@ AbstractChart::AbstractChart(const int leftMargin, const int rightMargin,
     tickColorLoc = tickProgram.getUniformLocation("tick_color");
     tickTransformLoc = tickProgram.getUniformLocation("transform");
     isYAxisLoc = tickProgram.getUniformLocation("isYAxis");
+    acrossBeforeLoc = tickProgram.getUniformLocation("acrossBefore");
     CheckGL("End AbstractChart::AbstractChart");
 }
 
@@ -116,6 +140,7 @@ void AbstractChart::setAxesLimits(const float xmin, const float xmax,
     zMin = zmin;
     zMax = zmax;
     generateTickLabels();
+    textStale = true;
 }
 
 void AbstractChart::getAxesLimits(float* xmin, float* xmax, float* ymin,
@@ -133,16 +158,19 @@ void AbstractChart::setAxesTitles(const char* xText, const char* yText,
     if (xText) xTitle = xText;
     if (yText) yTitle = yText;
     if (zText) zTitle = zText;
+    textStale = true;
 }
 
 void AbstractChart::setLegendPosition(const float x, const float y) {
     legendX = x;
     legendY = y;
+    textStale = true;
 }
 
 void AbstractChart::addRenderable(
     const std::shared_ptr<AbstractRenderable>& renderable) {
     renderables.push_back(renderable);
+    textStale = true;
 }
 
 void AbstractChart::drawDecorationLines(const int windowId,
@@ -160,13 +188,15 @@ void AbstractChart::drawDecorationLines(const int windowId,
 }
 
 void AbstractChart::drawTicks(const DrawRange& range, const bool isYAxis,
-                              const glm::mat4& transform) {
+                              const glm::mat4& transform,
+                              const GLint acrossBefore) {
     glPointSize(static_cast<GLfloat>(tickSize));
     tickProgram.bind();
     glUniform4fv(tickColorLoc, 1, BLACK);
     glUniformMatrix4fv(tickTransformLoc, 1, GL_FALSE,
                        glm::value_ptr(transform));
     glUniform1i(isYAxisLoc, isYAxis ? 1 : 0);
+    glUniform1i(acrossBeforeLoc, acrossBefore);
     glDrawArrays(GL_POINTS, range.first, range.count);
     tickProgram.unbind();
     glPointSize(1.f);
@@ -315,9 +345,26 @@ void chart2d_impl::generateTickLabels() {
     xLabels.clear();
     yLabels.clear();
     zLabels.clear();
-    const size_t longest = makeAxisLabels(yLabels, yMin, yMax);
-    effectiveLeftMargin = std::max(static_cast<int>(longest), leftMargin) + 32;
+    makeAxisLabels(yLabels, yMin, yMax);
     makeAxisLabels(xLabels, xMin, xMax);
+
+    // Margins with room for the labels as the chart font draws them. The
+    // border runs through the plot area's outermost pixels; the Y labels
+    // end a tick's length left of it and start right of the Y title, and
+    // the last X label, centred under the right edge, ends inside the
+    // viewport.
+    const font_impl& font = *labelFont;
+    float widestY = 0.f;
+    for (const std::string& label : yLabels)
+        widestY = std::max(widestY, font.textWidth(label, TEXT_SIZE));
+    const int half = tickSize / 2;
+    const int forYLabels = static_cast<int>(std::ceil(
+        Y_LABELS_FROM + widestY + static_cast<float>(tickSize) - 0.5f));
+    effectiveLeftMargin = std::max(leftMargin + 32 + half, forYLabels) - half;
+    const float lastX =
+        xLabels.empty() ? 0.f : font.textWidth(xLabels.back(), TEXT_SIZE);
+    effectiveRightMargin = std::max(
+        rightMargin, static_cast<int>(std::ceil(0.5f * lastX + 1.5f)));
 }
 
 void chart2d_impl::bindResources(const int windowId) {
@@ -335,38 +382,33 @@ void chart2d_impl::unbindResources() const { glBindVertexArray(0); }
 
 glm::mat4 chart2d_impl::plotAreaTransform(const int vPW,
                                           const int vPH) const {
-    const int half = tickSize / 2;
-    const int lgap = effectiveLeftMargin + half;
-    const int bgap = bottomMargin + half;
-    const float w = static_cast<float>(vPW);
-    const float h = static_cast<float>(vPH);
-    const float gW = w - static_cast<float>(lgap + rightMargin);
-    const float gH = h - static_cast<float>(bgap + topMargin);
-    const float sx = gW / w;
-    const float sy = gH / h;
-    const float tx = static_cast<float>(lgap - rightMargin) / w;
-    const float ty = static_cast<float>(bgap - topMargin) / h;
-    glm::mat4 t(1.f);
-    t[0][0] = sx;
-    t[1][1] = sy;
-    t[3][0] = sx * tx;
-    t[3][1] = sy * ty;
-    return t;
+    return plotArea(0, 0, vPW, vPH).transform;
 }
 
 PlotArea chart2d_impl::plotArea(const int x, const int y, const int vPW,
                                  const int vPH) const {
+    // The viewport less its margins, the half tick at the left and bottom
+    // included: whole pixels, the scissor box of the renderables.
     const int half = tickSize / 2;
-    const int lgap = effectiveLeftMargin + half;
-    const int bgap = bottomMargin + half;
+    const int left = effectiveLeftMargin + half;
+    const int bottom = bottomMargin + half;
     PlotArea area;
-    area.transform = plotAreaTransform(vPW, vPH);
-    area.x = x + effectiveLeftMargin;
-    area.y = y + bgap;
-    area.width = static_cast<int>(static_cast<float>(vPW) -
-                                  static_cast<float>(lgap + rightMargin));
-    area.height = static_cast<int>(static_cast<float>(vPH) -
-                                   static_cast<float>(bgap + topMargin));
+    area.x = x + left;
+    area.y = y + bottom;
+    area.width = std::max(0, vPW - left - effectiveRightMargin);
+    area.height = std::max(0, vPH - bottom - topMargin);
+
+    // [-1, 1] goes onto the centres of the box's outermost pixel columns
+    // and rows: the border is drawn on them, renderables reach them and are
+    // clipped where the border ends.
+    const float w = static_cast<float>(vPW);
+    const float h = static_cast<float>(vPH);
+    glm::mat4 t(1.f);
+    t[0][0] = static_cast<float>(area.width - 1) / w;
+    t[1][1] = static_cast<float>(area.height - 1) / h;
+    t[3][0] = static_cast<float>(2 * left + area.width) / w - 1.f;
+    t[3][1] = static_cast<float>(2 * bottom + area.height) / h - 1.f;
+    area.transform = t;
     return area;
 }
 
@@ -376,18 +418,18 @@ void chart2d_impl::render(const int windowId, const int x, const int y,
     CheckGL("Begin chart2d_impl::render");
     requireContext();
     const PlotArea area = plotArea(x, y, vPW, vPH);
-    const std::shared_ptr<font_impl> font = getChartFont();
     // A 2D chart paints in order, all at depth 0: with the depth test on,
     // everything drawn after the grid would be hidden wherever a grid line
     // lies.
     const CapabilityScope paintInOrder(GL_DEPTH_TEST, false);
 
+    // A viewport smaller than the margins leaves a plot area without
+    // room: the renderables are clipped to nothing, the frame and its
+    // texts are drawn where the area collapsed.
     drawGrid(windowId, area);
-    drawClippedRenderables(windowId, area, x, y, vPW, vPH, view,
-                           orient);
+    drawClippedRenderables(windowId, area, view, orient);
     drawBorderAndTicks(windowId, area);
-    drawLabelsAndTitles(windowId, area, *font);
-    drawLegend(windowId, area, vPH, *font);
+    drawText(windowId, area, vPW, vPH);
     CheckGL("End chart2d_impl::render");
 }
 
@@ -398,77 +440,129 @@ void chart2d_impl::drawGrid(const int windowId, const PlotArea& area) {
 }
 
 void chart2d_impl::drawClippedRenderables(const int windowId,
-                                          const PlotArea& area, const int x,
-                                          const int y, const int vPW,
-                                          const int vPH,
+                                          const PlotArea& area,
                                           const glm::mat4& view,
                                           const glm::mat4& orient) {
+    // The renderables are handed the plot area as the rectangle they draw
+    // into (a picture keeps its proportions in it), mapped and clipped to
+    // it.
     glEnable(GL_SCISSOR_TEST);
-    // A viewport smaller than the margins leaves no plot area: the
-    // renderables are clipped away whole. (OpenGL refuses a negative box
-    // and would keep the one set before.)
-    glScissor(area.x, area.y, std::max(area.width, 0),
-              std::max(area.height, 0));
-    drawRenderables(windowId, x, y, vPW, vPH, view * area.transform,
-                    orient);
+    glScissor(area.x, area.y, area.width, area.height);
+    drawRenderables(windowId, area.x, area.y, area.width, area.height,
+                    view * area.transform, orient);
     glDisable(GL_SCISSOR_TEST);
 }
 
 void chart2d_impl::drawBorderAndTicks(const int windowId,
                                       const PlotArea& area) {
+    // The Y ticks come right before the X ticks in the buffer: one call for
+    // both, the Y ticks as bars across.
+    const DrawRange& yTicks = decoration.ticks[1];
+    const DrawRange& xTicks = decoration.ticks[0];
     drawDecorationLines(windowId, decoration.border, GL_LINE_LOOP, BLACK,
                         area.transform);
-    drawTicks(decoration.ticks[1], true, area.transform);
-    drawTicks(decoration.ticks[0], false, area.transform);
+    DrawRange both{yTicks.first, yTicks.count + xTicks.count};
+    drawTicks(both, false, area.transform, xTicks.first);
     unbindResources();
 }
 
-void chart2d_impl::drawLabelsAndTitles(const int windowId,
-                                       const PlotArea& area,
-                                       font_impl& font) {
-    // Tick labels, then the titles: Y reading upward at the left, X under
-    // the tick labels. All black, so all in one draw.
-    const glm::mat4& trans = area.transform;
-    const float gW = static_cast<float>(area.width);
-    const float gH = static_cast<float>(area.height);
-    queueTickLabels(font, area.width, area.height, yLabels, trans, 0,
-                    false);
-    queueTickLabels(font, area.width, area.height, xLabels, trans,
-                    tickCount, false);
-    font.setOthro2D(area.width, area.height);
-    if (!yTitle.empty()) {
-        const float pos[2] = {16.f, (trans[3][1] + 1.f) * gH * 0.5f};
-        font.queue(pos, yTitle.c_str(), 16, true);
-    }
-    if (!xTitle.empty()) {
-        const glm::vec4 t = trans * glm::vec4(0.f, -1.f, 0.f, 1.f);
-        const float pos[2] = {
-            (t.x + 1.f) * gW * 0.5f,
-            (t.y + 1.f) * gH * 0.5f -
-                trans[1][1] * 4.f * static_cast<float>(tickSize)};
-        font.queue(pos, xTitle.c_str(), 16, false);
-    }
-    font.renderQueued(windowId, BLACK);
+void chart2d_impl::drawText(const int windowId, const PlotArea& area,
+                            const int vPW, const int vPH) {
+    // Laid out when something they show changed, drawn from the block's
+    // buffer otherwise. Legend lines take their renderables' colours as
+    // they are now.
+    if (textIsStale(vPW, vPH)) layOutText(area, vPW, vPH);
+    for (size_t i = 0; i < renderables.size(); ++i)
+        text.setColor(i + 1, renderables[i]->getColor());
+    labelFont->draw(windowId, text);
 }
 
-void chart2d_impl::drawLegend(const int windowId, const PlotArea& area,
-                              const int vPH, font_impl& font) {
-    // One line per renderable, in its colour, from the anchor down; a
-    // renderable without a legend keeps its line empty.
-    const float gW = static_cast<float>(area.width);
-    const float gH = static_cast<float>(area.height);
-    float ly = legendY;
-    const float lstep = 16.f / static_cast<float>(vPH);
-    for (const auto& renderable : renderables) {
-        const std::string& legend = renderable->getLegend();
-        if (!legend.empty()) {
-            const glm::vec4 p =
-                area.transform * glm::vec4(legendX, ly, 0.f, 1.f);
-            const float pos[2] = {p.x * gW, p.y * gH};
-            font.render(windowId, pos, renderable->getColor(),
-                         legend.c_str(), 16, false);
-        }
-        ly -= lstep;
+bool chart2d_impl::textIsStale(const int vPW, const int vPH) const {
+    if (textStale || vPW != textWidth || vPH != textHeight) return true;
+    if (laidOutLegends.size() != renderables.size()) return true;
+    for (size_t i = 0; i < renderables.size(); ++i) {
+        if (renderables[i]->getLegend() != laidOutLegends[i]) return true;
+    }
+    return false;
+}
+
+void chart2d_impl::layOutText(const PlotArea& area, const int vPW,
+                              const int vPH) {
+    text.clear(vPW, vPH);
+    layOutLabelsAndTitles(area, vPW, vPH);
+    text.endRun();
+    layOutLegend(area, vPW, vPH);
+    textWidth = vPW;
+    textHeight = vPH;
+    textStale = false;
+}
+
+void chart2d_impl::layOutLabelsAndTitles(const PlotArea& area,
+                                         const int vPW, const int vPH) {
+    // In pixels of the viewport, all black: tick labels at their ticks,
+    // then the titles centred on their axes, Y reading upward at the left,
+    // X under the X labels.
+    const font_impl& font = *labelFont;
+    const float w = static_cast<float>(vPW);
+    const float h = static_cast<float>(vPH);
+    const float tick = static_cast<float>(tickSize);
+    auto at = [&](const float px, const float py) {
+        const glm::vec4 c = area.transform * glm::vec4(px, py, 0.f, 1.f);
+        return glm::vec2((c.x + 1.f) * w * 0.5f, (c.y + 1.f) * h * 0.5f);
+    };
+    for (size_t i = 0; i < yLabels.size(); ++i) {
+        const glm::vec2 a = at(tickTextX[i], tickTextY[i]);
+        const float width = font.textWidth(yLabels[i], TEXT_SIZE);
+        const float pos[2] = {whole(a.x - tick - width),
+                              whole(a.y - Y_LABEL_DROP)};
+        text.add(font, pos, yLabels[i], TEXT_SIZE);
+    }
+    for (size_t i = 0; i < xLabels.size(); ++i) {
+        const size_t k = static_cast<size_t>(tickCount) + i;
+        const glm::vec2 a = at(tickTextX[k], tickTextY[k]);
+        const float width = font.textWidth(xLabels[i], TEXT_SIZE);
+        // Centred under the tick, or as near as the viewport allows.
+        const float x = std::min(a.x - 0.5f * width, w - width);
+        const float pos[2] = {whole(std::max(0.f, x)),
+                              whole(a.y - X_LABEL_DROP)};
+        text.add(font, pos, xLabels[i], TEXT_SIZE);
+    }
+    if (!yTitle.empty()) {
+        const glm::vec2 a = at(-1.f, 0.f);
+        const float width = font.textWidth(yTitle, TEXT_SIZE);
+        const float pos[2] = {Y_TITLE_X,
+                              whole(std::max(0.f, a.y - 0.5f * width))};
+        text.add(font, pos, yTitle, TEXT_SIZE, true);
+    }
+    if (!xTitle.empty()) {
+        const glm::vec2 a = at(0.f, -1.f);
+        const float width = font.textWidth(xTitle, TEXT_SIZE);
+        const float pos[2] = {whole(a.x - 0.5f * width),
+                              whole(a.y - 4.f * tick)};
+        text.add(font, pos, xTitle, TEXT_SIZE);
+    }
+}
+
+void chart2d_impl::layOutLegend(const PlotArea& area, const int vPW,
+                                const int vPH) {
+    // One line per renderable, each a run of its own, from the anchor down
+    // a line height at a time; a renderable without a legend keeps its line
+    // empty. The anchor goes through the chart's transform and lands at
+    // that fraction of the viewport.
+    const font_impl& font = *labelFont;
+    const glm::vec4 p =
+        area.transform * glm::vec4(legendX, legendY, 0.f, 1.f);
+    const float x = whole(p.x * static_cast<float>(vPW));
+    float y = whole(p.y * static_cast<float>(vPH));
+    const float step = font.lineHeight(TEXT_SIZE);
+    laidOutLegends.resize(renderables.size());
+    for (size_t i = 0; i < renderables.size(); ++i) {
+        const std::string& legend = renderables[i]->getLegend();
+        const float pos[2] = {x, y};
+        text.add(font, pos, legend, TEXT_SIZE);
+        text.endRun();
+        laidOutLegends[i] = legend;
+        y -= step;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <backend/opengl/abstract_renderable.hpp>
 #include <backend/opengl/common.hpp>
 #include <backend/opengl/context.hpp>
+#include <backend/opengl/font_impl.hpp>
 #include <backend/opengl/gl.hpp>
 
 #include <memory>
@@ -33,10 +34,10 @@ struct Decoration {
     DrawRange grid;      ///< grid lines through the ticks
 };
 
-/// The part of a 2D chart's viewport given to its renderables: the transform
-/// that maps the chart's [-1, 1] square onto it, and the box they are
-/// clipped to, in window pixels (of negative width or height when the
-/// viewport is smaller than the chart's margins: nothing of them is drawn).
+/// The part of a 2D chart's viewport given to its renderables, one
+/// rectangle of whole pixels: the box they are clipped to, in window pixels,
+/// and the transform that maps the chart's [-1, 1] square onto the centres
+/// of its outermost pixels, where the border is drawn.
 struct PlotArea {
     glm::mat4 transform;
     int x;
@@ -114,9 +115,11 @@ class AbstractChart : public AbstractRenderable {
                              const GLenum mode, const float color[4],
                              const glm::mat4& transform);
     /// Draws a range of tick marks, bars across the Y axis (`isYAxis`) or
-    /// along the others, with the decoration's vertex array bound.
+    /// along the others, with the decoration's vertex array bound. The
+    /// vertices before `acrossBefore` are bars across in any case, so that
+    /// the ticks of the Y axis and of an axis after it take one call.
     void drawTicks(const DrawRange& range, const bool isYAxis,
-                   const glm::mat4& transform);
+                   const glm::mat4& transform, const GLint acrossBefore = 0);
     /// Writes the chart's limits into every renderable and draws each, in
     /// the order they were added.
     void drawRenderables(const int windowId, const int x, const int y,
@@ -172,9 +175,16 @@ class AbstractChart : public AbstractRenderable {
     GLint tickTransformLoc = -1;
     GLint tickColorLoc = -1;
     GLint isYAxisLoc = -1;
+    GLint acrossBeforeLoc = -1;
     float legendX = 0.4f;
     float legendY = 0.9f;
     std::vector<std::shared_ptr<AbstractRenderable>> renderables;
+    /// Whether limits, titles, the legend anchor or the renderables changed
+    /// since the chart's texts were last laid out.
+    bool textStale = true;
+    /// The chart font of the share group the chart was made in: what label
+    /// widths are measured with.
+    std::shared_ptr<font_impl> labelFont;
 };
 
 /// The two-dimensional chart: a plot area that is the viewport less its
@@ -198,18 +208,29 @@ class chart2d_impl : public AbstractChart {
     PlotArea plotArea(const int x, const int y, const int vPW,
                       const int vPH) const;
 
+    /// The laid-out labels, titles and legend: run 0 the black texts, then
+    /// one run per renderable's legend line.
+    const TextBlock& textBlock() const { return text; }
+    int getEffectiveRightMargin() const { return effectiveRightMargin; }
+
   protected:
     // The steps of render(), in the order they run.
     void drawGrid(const int windowId, const PlotArea& area);
     void drawClippedRenderables(const int windowId, const PlotArea& area,
-                                const int x, const int y, const int vPW,
-                                const int vPH, const glm::mat4& view,
+                                const glm::mat4& view,
                                 const glm::mat4& orient);
     void drawBorderAndTicks(const int windowId, const PlotArea& area);
-    void drawLabelsAndTitles(const int windowId, const PlotArea& area,
-                             font_impl& font);
-    void drawLegend(const int windowId, const PlotArea& area,
-                    const int vPH, font_impl& font);
+    void drawText(const int windowId, const PlotArea& area, const int vPW,
+                  const int vPH);
+
+    /// Whether the texts need laying out again for a vpW by vpH viewport.
+    bool textIsStale(const int vPW, const int vPH) const;
+    /// Lays out the tick labels and titles, then the legend lines, in
+    /// pixels of the viewport.
+    void layOutText(const PlotArea& area, const int vPW, const int vPH);
+    void layOutLabelsAndTitles(const PlotArea& area, const int vPW,
+                               const int vPH);
+    void layOutLegend(const PlotArea& area, const int vPW, const int vPH);
 
     void bindResources(const int windowId) override;
     void unbindResources() const override;
@@ -217,6 +238,15 @@ class chart2d_impl : public AbstractChart {
                             const float z) override;
     void generateChartData() override;
     void generateTickLabels() override;
+
+  private:
+    /// The right margin used when drawing: `rightMargin`, or more where
+    /// the last X label needs it.
+    int effectiveRightMargin = 0;
+    TextBlock text;
+    int textWidth = 0;   // the viewport the texts are laid out for
+    int textHeight = 0;
+    std::vector<std::string> laidOutLegends;
 };
 
 /// The three-dimensional chart: the cube from -1 to 1 on every axis, seen

@@ -9,6 +9,7 @@
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <iterator>
@@ -94,6 +95,26 @@ struct FreeTypeGlyph {
     }
 };
 
+// The glyph list of the size nearest to fontSize.
+size_t sizeIndex(const size_t fontSize) {
+    if (fontSize < MIN_FONT_SIZE) return 0;
+    if (fontSize > MAX_FONT_SIZE) return SIZE_COUNT - 1;
+    return fontSize - MIN_FONT_SIZE;
+}
+
+// Points the bound vertex array object at a buffer of glyph quads: (x, y)
+// at location 0, (s, t) at location 1.
+void textAttributes(const GLuint buffer) {
+    constexpr GLsizei stride = FLOATS_PER_VERTEX * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(2 * sizeof(float)));
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 }  // namespace
 
 FontFace::FontFace() = default;
@@ -159,9 +180,10 @@ std::shared_ptr<const FontFace> font_impl::faceOf(const std::string& file) {
     made->file = file;
     made->atlas = std::make_unique<FontAtlas>(ATLAS_SIZE, ATLAS_SIZE, 1);
     made->glyphLists.resize(SIZE_COUNT);
+    made->lineHeights.resize(SIZE_COUNT);
     for (size_t i = 0; i < SIZE_COUNT; ++i) {
         loadAtlasWithGlyphs(MIN_FONT_SIZE + i, file, *made->atlas,
-                            made->glyphLists[i]);
+                            made->glyphLists[i], made->lineHeights[i]);
     }
     made->atlas->upload();
 
@@ -180,7 +202,8 @@ std::shared_ptr<const FontFace> font_impl::faceOf(const std::string& file) {
 
 void font_impl::loadAtlasWithGlyphs(const size_t fontSize,
                                     const std::string& file,
-                                    FontAtlas& atlas, GlyphList& list) {
+                                    FontAtlas& atlas, GlyphList& list,
+                                    float& lineHeight) {
     FreeTypeFace ft;
     if (FT_Init_FreeType(&ft.library)) {
         ft.library = nullptr;
@@ -201,6 +224,7 @@ void font_impl::loadAtlasWithGlyphs(const size_t fontSize,
                  PN_ERR_FREETYPE);
     }
 
+    lineHeight = static_cast<float>(ft.face->size->metrics.height >> 6);
     const float atlasWidth = static_cast<float>(atlas.width());
     const float atlasHeight = static_cast<float>(atlas.height());
     list.clear();
@@ -298,23 +322,47 @@ void font_impl::setOthro2D(int width, int height) {
                             static_cast<float>(height), -1.0f, 1.0f);
 }
 
+float font_impl::textWidth(const std::string& text, size_t fontSize) const {
+    if (!face) return 0.f;
+    const GlyphList& glyphs = face->glyphLists[sizeIndex(fontSize)];
+    float width = 0.f;
+    for (const char c : text) {
+        const int code = static_cast<signed char>(c);
+        if (code < FIRST_CHAR || code > LAST_CHAR) continue;
+        if (const Glyph* glyph =
+                glyphs[static_cast<size_t>(code - FIRST_CHAR)].get())
+            width += glyph->advanceX;
+    }
+    return width;
+}
+
+float font_impl::lineHeight(size_t fontSize) const {
+    return face ? face->lineHeights[sizeIndex(fontSize)] : 0.f;
+}
+
 void font_impl::queue(const float pos[2], const char* text,
                       size_t fontSize, bool isVertical) {
-    if (!face) return;
-    const size_t listIndex = fontSize < MIN_FONT_SIZE ? 0
-                             : fontSize > MAX_FONT_SIZE
-                                 ? SIZE_COUNT - 1
-                                 : fontSize - MIN_FONT_SIZE;
-    const GlyphList& glyphs = face->glyphLists[listIndex];
+    const size_t used =
+        static_cast<size_t>(queuedVertices) * FLOATS_PER_VERTEX;
+    const size_t now =
+        layOut(textVertices, used, pos, text, fontSize, isVertical);
+    queuedVertices = static_cast<GLsizei>(now / FLOATS_PER_VERTEX);
+}
+
+size_t font_impl::layOut(std::vector<float>& vertices, const size_t used,
+                         const float pos[2], const char* text,
+                         const size_t fontSize, const bool isVertical) const {
+    if (!face) return used;
+    const GlyphList& glyphs = face->glyphLists[sizeIndex(fontSize)];
 
     // At most one glyph per byte: room for all of them up front, so the
-    // loop below only writes.
+    // loop below only writes. The vector keeps its largest size.
     const size_t bytes = text ? std::strlen(text) : 0;
-    const size_t used = static_cast<size_t>(queuedVertices) * FLOATS_PER_VERTEX;
-    if (textVertices.size() < used + bytes * FLOATS_PER_GLYPH)
-        textVertices.resize(used + bytes * FLOATS_PER_GLYPH);
+    if (vertices.size() < used + bytes * FLOATS_PER_GLYPH)
+        vertices.resize(used + bytes * FLOATS_PER_GLYPH);
 
-    float* out = textVertices.data() + used;
+    float* const start = vertices.data() + used;
+    float* out = start;
     float penX = pos[0];
     float penY = pos[1];
     for (const char* p = text; p && *p; ++p) {
@@ -351,7 +399,6 @@ void font_impl::queue(const float pos[2], const char* text,
             *out++ = c[2];
             *out++ = c[3];
         }
-        queuedVertices += static_cast<GLsizei>(VERTICES_PER_GLYPH);
 
         if (isVertical) {
             penY += glyph->advanceX;
@@ -359,6 +406,7 @@ void font_impl::queue(const float pos[2], const char* text,
             penX += glyph->advanceX - static_cast<float>(glyph->bearingX);
         }
     }
+    return used + static_cast<size_t>(out - start);
 }
 
 void font_impl::uploadText() {
@@ -378,19 +426,8 @@ void font_impl::uploadText() {
 }
 
 void font_impl::bindResources(int windowId) {
-    vaoMap.bind(windowId, [this] {
-        constexpr GLsizei stride = FLOATS_PER_VERTEX * sizeof(float);
-        glEnableVertexAttribArray(0);
-        glEnableVertexAttribArray(1);
-        glBindBuffer(GL_ARRAY_BUFFER, textBuffer.get());
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(2 * sizeof(float)));
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-    });
+    vaoMap.bind(windowId, [this] { textAttributes(textBuffer.get()); });
 }
-
-void font_impl::unbindResources() { glBindVertexArray(0); }
 
 void font_impl::render(int windowId, const float pos[2],
                        const float color[4], const char* text,
@@ -399,11 +436,7 @@ void font_impl::render(int windowId, const float pos[2],
     renderQueued(windowId, color);
 }
 
-void font_impl::renderQueued(int windowId, const float color[4]) {
-    CheckGL("Begin font_impl::renderQueued");
-    if (!face) return;
-    requireContext();
-
+void font_impl::beginText(const glm::mat4& projection) const {
     glDepthMask(GL_FALSE);
     glDepthFunc(GL_ALWAYS);
     glEnable(GL_BLEND);
@@ -411,24 +444,121 @@ void font_impl::renderQueued(int windowId, const float color[4]) {
     program->bind();
     glUniformMatrix4fv(projectionMatrixLoc, 1, GL_FALSE,
                        glm::value_ptr(projection));
-    glUniform4fv(textColorLoc, 1, color);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, face->atlas->atlasTextureId());
     glUniform1i(texLoc, 0);
-    bindResources(windowId);
+}
 
+void font_impl::endText() const {
+    glBindVertexArray(0);
+    program->unbind();
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
+
+void font_impl::renderQueued(int windowId, const float color[4]) {
+    CheckGL("Begin font_impl::renderQueued");
+    if (!face) return;
+    requireContext();
+
+    beginText(projection);
+    glUniform4fv(textColorLoc, 1, color);
+    bindResources(windowId);
     if (queuedVertices > 0) {
         uploadText();
         glDrawArrays(GL_TRIANGLES, 0, queuedVertices);
         queuedVertices = 0;
     }
-
-    unbindResources();
-    program->unbind();
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    glDepthFunc(GL_LESS);
+    endText();
     CheckGL("End font_impl::renderQueued");
+}
+
+void font_impl::draw(int windowId, TextBlock& block) {
+    CheckGL("Begin font_impl::draw");
+    if (!face) return;
+    requireContext();
+
+    block.upload();
+    beginText(glm::ortho(0.0f, static_cast<float>(block.width), 0.0f,
+                         static_cast<float>(block.height), -1.0f, 1.0f));
+    block.bindResources(windowId);
+    for (const TextBlock::Run& run : block.runs) {
+        if (run.count == 0) continue;
+        glUniform4fv(textColorLoc, 1, run.color);
+        glDrawArrays(GL_TRIANGLES, run.first, run.count);
+    }
+    endText();
+    CheckGL("End font_impl::draw");
+}
+
+// Text blocks ----------------------------------------------------------------
+
+TextBlock::TextBlock() = default;
+
+// The buffer goes in its share group (see context.hpp).
+TextBlock::~TextBlock() = default;
+
+void TextBlock::clear(const int w, const int h) {
+    vertices.clear();
+    runs.clear();
+    runStart = 0;
+    width = w;
+    height = h;
+    uploaded = false;
+}
+
+void TextBlock::add(const font_impl& font, const float pos[2],
+                    const std::string& text, const size_t fontSize,
+                    const bool isVertical) {
+    const size_t used = vertices.size();
+    vertices.resize(
+        font.layOut(vertices, used, pos, text.c_str(), fontSize, isVertical));
+    uploaded = false;
+}
+
+void TextBlock::endRun() {
+    const GLint end =
+        static_cast<GLint>(vertices.size() / FLOATS_PER_VERTEX);
+    Run run;
+    run.first = runStart;
+    run.count = end - runStart;
+    runs.push_back(run);
+    runStart = end;
+}
+
+void TextBlock::setColor(const size_t run, const float color[4]) {
+    if (run < runs.size()) std::copy(color, color + 4, runs[run].color);
+}
+
+void TextBlock::upload() {
+    if (uploaded) return;
+    const size_t bytes = vertices.size() * sizeof(float);
+    if (!buffer || bytes > bufferBytes) {
+        // The name stays once made, so the vertex array objects pointing
+        // at it stay valid however the block grows.
+        bufferBytes = std::max(bytes, INITIAL_TEXT_GLYPHS * FLOATS_PER_GLYPH *
+                                          sizeof(float));
+        if (!buffer) {
+            buffer = createBuffer(GL_ARRAY_BUFFER, bufferBytes,
+                                  GL_STATIC_DRAW);
+        } else {
+            glBindBuffer(GL_ARRAY_BUFFER, buffer.get());
+            glBufferData(GL_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(bufferBytes), nullptr,
+                         GL_STATIC_DRAW);
+        }
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, buffer.get());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes),
+                    vertices.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    uploaded = true;
+    ++uploads;
+}
+
+void TextBlock::bindResources(const int windowId) {
+    vaoMap.bind(windowId, [this] { textAttributes(buffer.get()); });
 }
 
 }  // namespace opengl

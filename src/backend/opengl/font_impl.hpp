@@ -4,6 +4,8 @@
 // with FreeType into one atlas. Text is drawn with one draw call: the
 // textured quads of all its glyphs, or of several texts of one colour, are
 // laid out on the host and streamed into a small vertex buffer of the font.
+// Texts that stay the same from frame to frame are laid out once into a
+// TextBlock, which keeps their quads in a buffer of its own.
 
 #include <backend/opengl/common.hpp>
 #include <backend/opengl/context.hpp>
@@ -43,6 +45,63 @@ struct FontFace {
     std::string file;
     std::unique_ptr<FontAtlas> atlas;
     std::vector<GlyphList> glyphLists;  // list i: pixel size i + 8
+    std::vector<float> lineHeights;     // baseline to baseline, per size
+};
+
+class font_impl;
+
+/// Texts laid out once and drawn frame after frame, such as a chart's
+/// labels, titles and legend: their glyph quads go into a buffer of the
+/// block on the first draw after they were laid out, not on every draw. The
+/// texts form runs, each drawn in a colour of its own, all placed in pixels
+/// of one width x height area stretched over the viewport.
+class TextBlock {
+  public:
+    TextBlock();
+    ~TextBlock();
+    TextBlock(const TextBlock&) = delete;
+    TextBlock& operator=(const TextBlock&) = delete;
+
+    /// Forgets every text; the next ones are placed in a width x height
+    /// area.
+    void clear(int width, int height);
+    /// Lays out text with font as font_impl::queue does, into the current
+    /// run.
+    void add(const font_impl& font, const float pos[2],
+             const std::string& text, size_t fontSize,
+             bool isVertical = false);
+    /// Closes the current run (empty or not) and starts the next; black
+    /// until setColor says otherwise.
+    void endRun();
+    /// The colour of a closed run, read when the block is drawn.
+    void setColor(size_t run, const float color[4]);
+    size_t runCount() const { return runs.size(); }
+    /// How often the quads went to the buffer.
+    size_t uploadCount() const { return uploads; }
+
+  private:
+    friend class font_impl;
+
+    struct Run {
+        GLint first = 0;
+        GLsizei count = 0;
+        float color[4] = {0.f, 0.f, 0.f, 1.f};
+    };
+
+    /// Copies the quads into the buffer unless they are there already.
+    void upload();
+    void bindResources(int windowId);
+
+    std::vector<float> vertices;  // (x, y, s, t) per vertex
+    std::vector<Run> runs;
+    GLint runStart = 0;
+    int width = 1;
+    int height = 1;
+    bool uploaded = false;
+    size_t uploads = 0;
+    GLBuffer buffer;
+    size_t bufferBytes = 0;
+    VaoMap vaoMap;
 };
 
 class font_impl {
@@ -82,13 +141,38 @@ class font_impl {
     /// empties the queue. Sets and restores state as render() does, even
     /// with nothing queued; does nothing before a font is loaded.
     void renderQueued(int windowId, const float color[4]);
+    /// Draws the closed runs of a block in their colours, one draw call
+    /// each (empty runs none), setting and restoring state as render()
+    /// does. The block is laid out with this font; the font's own
+    /// projection stays as it was.
+    void draw(int windowId, TextBlock& block);
 
     /// True once a font file has been loaded completely.
     bool isLoaded() const;
+    /// Width in pixels of a horizontal text drawn at fontSize: how far its
+    /// glyphs move the pen. 0 before a load.
+    float textWidth(const std::string& text, size_t fontSize) const;
+    /// Pixels from one line's baseline to the next at fontSize, as the font
+    /// file sets them; 0 before a load.
+    float lineHeight(size_t fontSize) const;
+
     /// The face loaded (null before a load).
     const std::shared_ptr<const FontFace>& loadedFace() const { return face; }
 
   private:
+    friend class TextBlock;
+
+    /// Appends the quads of text, its pen starting at pos, to vertices at
+    /// `used` floats (growing them as needed); returns the floats in use
+    /// after it. Appends nothing before a font is loaded.
+    size_t layOut(std::vector<float>& vertices, size_t used,
+                  const float pos[2], const char* text, size_t fontSize,
+                  bool isVertical) const;
+    /// Turns on what text drawing needs: its program with the given
+    /// projection, the atlas, blending over the framebuffer without depth.
+    void beginText(const glm::mat4& projection) const;
+    /// Turns off what beginText turned on.
+    void endText() const;
     /// The face of a file: the one the current share group holds, or a new
     /// one, rasterised and then kept for the group's other fonts.
     static std::shared_ptr<const FontFace> faceOf(const std::string& file);
@@ -96,13 +180,13 @@ class font_impl {
     /// atlas and list (one entry per character, empty without room).
     static void loadAtlasWithGlyphs(const size_t fontSize,
                                     const std::string& file,
-                                    FontAtlas& atlas, GlyphList& list);
+                                    FontAtlas& atlas, GlyphList& list,
+                                    float& lineHeight);
     /// Copies the queued vertices into textBuffer, growing it first when
     /// they do not fit.
     void uploadText();
     /// Binds the vertex array object of the window, made on first use.
     void bindResources(int windowId);
-    void unbindResources();
 
     VaoMap vaoMap;
     std::shared_ptr<const FontFace> face;  // none until a load succeeds

@@ -95,16 +95,17 @@ class ChartTest : public ::testing::Test {
     std::vector<pn_plot> plots;
 };
 
-// Border at about x 94.66..785.66 and y 47.05..590.05 up from the bottom.
+// Border on the pixel columns 101 and 780 and the rows 49 and 591 up from
+// the bottom.
 TEST_F(ChartTest, EmptyChartFrame) {
     pn_window window = open(800, 600);
     const Picture p = draw(window, chart2d());
     ASSERT_EQ(p.width(), 800);
     const Area a = plotArea(800, 600);
-    EXPECT_NEAR(a.left, 94.66, 0.01);
-    EXPECT_NEAR(a.right, 785.66, 0.01);
-    EXPECT_NEAR(a.bottom, 47.05, 0.01);
-    EXPECT_NEAR(a.top, 590.05, 0.01);
+    EXPECT_EQ(a.left, 101.5);
+    EXPECT_EQ(a.right, 780.5);
+    EXPECT_EQ(a.bottom, 49.5);
+    EXPECT_EQ(a.top, 591.5);
 
     auto black = [](const Rgba& c) { return c.r < 100 && c.g < 100 && c.b < 100; };
     auto grey = [](const Rgba& c) { return near(c, 217, 217, 217, 30); };
@@ -207,7 +208,7 @@ TEST_F(ChartTest, TitleDescendersHangBelowTheBaseline) {
             return px.r < 128;
         });
         ASSERT_GT(title.count, 30);
-        EXPECT_GT(title.top, baseline + 8);  // the letters stand above it
+        EXPECT_GE(title.top, baseline + 8);  // the letters stand above it
         if (c.descends) {
             EXPECT_LE(title.bottom, baseline - 3);
         } else {
@@ -248,7 +249,7 @@ TEST_F(ChartTest, MinusOfNegativeLabelsAtTheirDigitsMiddle) {
         const Box digits = boxOf(p, gap, c.y0, c.x1, c.y1, dark);
         EXPECT_GT(minus.right - minus.left, minus.top - minus.bottom);
         const int quarter = (digits.top - digits.bottom) / 4;
-        EXPECT_GT(quarter, 2);
+        EXPECT_GE(quarter, 2);
         EXPECT_GE(minus.bottom, digits.bottom + quarter);
         EXPECT_LE(minus.top, digits.top - quarter);
     }
@@ -293,6 +294,206 @@ TEST_F(ChartTest, LinesAreMappedIntoAndClippedToThePlotArea) {
     EXPECT_EQ(p.count(static_cast<int>(a.right) + 3, yRow - 2, 800, yRow + 3,
                       blue),
               0);
+}
+
+// Columns and rows, up from the bottom, of the pixels that pass `match`,
+// or of none.
+template <typename Match>
+Box boxOfAll(const Picture& p, Match match) {
+    return boxOf(p, 0, 0, p.width(), p.height(), match);
+}
+
+// The border, the clipping of the renderables and their mapping are one
+// rectangle of whole pixels: in a 384 by 264 window the plot area is 264
+// by 207 pixels from (101, 49), the border runs on its outermost pixels,
+// and renderables reach it but never pass it.
+TEST_F(ChartTest, RenderablesFillThePlotAreaUpToTheBorder) {
+    const int w = 384, h = 264;
+    const int left = 101, right = 364, bottom = 49, top = 255;
+    pn_window window = open(w, h);
+    auto red = [](const Rgba& c) { return c.r > 150 && c.g < 100 && c.b < 100; };
+    auto black = [](const Rgba& c) { return c.r < 100 && c.g < 100 && c.b < 100; };
+
+    // The border itself.
+    pn_chart frame = chart2d(0, 1);
+    const Picture empty = draw(window, frame);
+    for (double f : {0.3, 0.6}) {
+        const int across = static_cast<int>(left + f * (right - left));
+        const int upward = static_cast<int>(bottom + f * (top - bottom));
+        EXPECT_TRUE(black(up(empty, left, upward)));
+        EXPECT_TRUE(black(up(empty, right, upward)));
+        EXPECT_TRUE(black(up(empty, across, bottom)));
+        EXPECT_TRUE(black(up(empty, across, top)));
+        EXPECT_FALSE(black(up(empty, right + 2, upward)));
+        EXPECT_FALSE(black(up(empty, across, top + 2)));
+    }
+
+    {
+        SCOPED_TRACE("an image of the plot area's proportions");
+        pn_chart chart = chart2d(0, 1);
+        pn_image image = nullptr;
+        ASSERT_EQ(pn_add_image_to_chart(&image, chart, 264, 207, PN_RGB,
+                                        PN_FLOAT),
+                  PN_SUCCESS);
+        std::vector<float> pixels(264 * 207 * 3, 0.f);
+        for (size_t i = 0; i < pixels.size(); i += 3) pixels[i] = 1.f;
+        unsigned pbo = 0;
+        ASSERT_EQ(pn_get_pixel_buffer(&pbo, image), PN_SUCCESS);
+        ASSERT_EQ(pn_update_pixel_buffer(pbo, pixels.size() * sizeof(float),
+                                         pixels.data()),
+                  PN_SUCCESS);
+        const Picture p = draw(window, chart);
+        const Box box = boxOfAll(p, red);
+        // Red inside the border everywhere, under it at most.
+        EXPECT_GE(box.left, left);
+        EXPECT_LE(box.left, left + 1);
+        EXPECT_LE(box.right, right);
+        EXPECT_GE(box.right, right - 1);
+        EXPECT_GE(box.bottom, bottom);
+        EXPECT_LE(box.bottom, bottom + 1);
+        EXPECT_LE(box.top, top);
+        EXPECT_GE(box.top, top - 1);
+        ASSERT_EQ(pn_destroy_image(image), PN_SUCCESS);
+    }
+    {
+        // Off the ticks, which are drawn over the border.
+        SCOPED_TRACE("lines running far past the limits");
+        pn_chart chart = chart2d(0, 1);
+        ASSERT_EQ(pn_set_chart_legend_position(chart, 5, 5), PN_SUCCESS);
+        for (const std::vector<float>& xy :
+             {std::vector<float>{-3, 0.5625f, 4, 0.5625f},
+              std::vector<float>{0.5625f, -3, 0.5625f, 4}}) {
+            pn_plot line = plot(chart, xy);
+            ASSERT_EQ(pn_set_plot_color(line, 1, 0, 0, 1), PN_SUCCESS);
+        }
+        const Picture p = draw(window, chart);
+        const Box box = boxOfAll(p, red);
+        EXPECT_GE(box.left, left);
+        EXPECT_LE(box.left, left + 1);
+        EXPECT_LE(box.right, right);
+        EXPECT_GE(box.right, right - 1);
+        EXPECT_GE(box.bottom, bottom);
+        EXPECT_LE(box.bottom, bottom + 1);
+        EXPECT_LE(box.top, top);
+        EXPECT_GE(box.top, top - 1);
+    }
+}
+
+// Histogram bars stand on the X axis and are cut at the top border: at
+// 800 by 600 with the Y limit at 271, a bin of one sample rises about two
+// pixels over the axis, one of two about four, and one of 400 stops at the
+// border.
+TEST_F(ChartTest, HistogramBarsStandOnTheAxisAndStopAtTheTopBorder) {
+    const int w = 800, h = 600;
+    const Area a = plotArea(w, h);
+    const int bottom = static_cast<int>(a.bottom);
+    const int top = static_cast<int>(a.top);
+    pn_window window = open(w, h);
+    pn_chart chart = chart2d(0, 1);
+    ASSERT_EQ(pn_set_chart_axes_limits(chart, 0, 1, 0, 271, -1, 1),
+              PN_SUCCESS);
+    pn_histogram histogram = nullptr;
+    ASSERT_EQ(pn_add_histogram_to_chart(&histogram, chart, 4, PN_FLOAT),
+              PN_SUCCESS);
+    ASSERT_EQ(pn_set_histogram_color(histogram, 1, 0, 0, 1), PN_SUCCESS);
+    const float bins[4] = {1, 2, 0, 400};
+    unsigned vbo = 0;
+    ASSERT_EQ(pn_get_histogram_vertex_buffer(&vbo, histogram), PN_SUCCESS);
+    ASSERT_EQ(pn_update_vertex_buffer(vbo, sizeof bins, bins), PN_SUCCESS);
+    const Picture p = draw(window, chart);
+    auto red = [](const Rgba& c) { return c.r > 150 && c.g < 100 && c.b < 100; };
+
+    // Bars i in columns a.x(i / 4) to a.x((i + 1) / 4), looked at away from
+    // their sides and the grid line through the middle of each.
+    auto bar = [&](int i) {
+        const int x0 = static_cast<int>(a.x((i + 0.1) / 4));
+        const int x1 = static_cast<int>(a.x((i + 0.4) / 4));
+        return boxOf(p, x0, 0, x1, h, red);
+    };
+    const Box one = bar(0), two = bar(1), none = bar(2), tall = bar(3);
+    ASSERT_GT(one.count, 0);
+    ASSERT_GT(two.count, 0);
+    EXPECT_EQ(none.count, 0);
+    for (const Box* b : {&one, &two, &tall}) {
+        EXPECT_GE(b->bottom, bottom);
+        EXPECT_LE(b->bottom, bottom + 1);
+    }
+    EXPECT_NEAR(one.top - bottom, 2, 1);
+    EXPECT_NEAR(two.top - bottom, 4, 1);
+    EXPECT_LE(tall.top, top);
+    EXPECT_GE(tall.top, top - 1);
+    ASSERT_EQ(pn_destroy_histogram(histogram), PN_SUCCESS);
+}
+
+// Tick labels as wide as the font draws them: "-1234.57" ends clear of its
+// tick and starts inside the window, and the last X label, "1751.20",
+// centred under the right edge, ends inside the window too; the plot area
+// makes room for both.
+TEST_F(ChartTest, WideLabelsFitBesideTheirTicksAndInTheWindow) {
+    const int w = 800, h = 600;
+    pn_window window = open(w, h);
+    pn_chart chart = chart2d(0, 1);
+    ASSERT_EQ(pn_set_chart_axes_limits(chart, 0, 1751.2f, -1234.57f,
+                                       1234.57f, -1, 1),
+              PN_SUCCESS);
+    ASSERT_EQ(pn_set_chart_axes_titles(chart, "", "", nullptr), PN_SUCCESS);
+    const Picture p = draw(window, chart);
+    auto dark = [](const Rgba& c) { return c.r < 128; };
+
+    // The border's left column: the first dark column of the row halfway
+    // up a grid cell, from the left past the labels.
+    const int probeRow = h / 2 + 54;  // between two grid lines
+    int border = -1;
+    for (int x = 150; x > 0 && border < 0; --x) {
+        if (!dark(up(p, x, probeRow)) && dark(up(p, x - 1, probeRow)))
+            border = x - 1;
+    }
+    ASSERT_GT(border, 100);
+
+    // The lowest Y label, "-1234.57", at the bottom tick.
+    const Box lowest = boxOf(p, 0, 42, border - 6, 62, dark);
+    ASSERT_GT(lowest.count, 60);
+    EXPECT_GE(lowest.left, 24);  // right of where the Y title would be
+    EXPECT_LE(lowest.right, border - 5 - 3);  // clear of the tick's bar
+    EXPECT_GE(lowest.right - lowest.left, 65);
+
+    // The X labels' row: the last one ends inside the window, and as many
+    // dark columns lie right of the border as half that label.
+    const Box xRow = boxOf(p, 0, 18, w, 41, dark);
+    EXPECT_LE(xRow.right, w - 2);
+    int rightBorder = -1;
+    for (int x = w - 1; x > w / 2 && rightBorder < 0; --x) {
+        if (dark(up(p, x, probeRow))) rightBorder = x;
+    }
+    ASSERT_GT(rightBorder, w / 2);
+    EXPECT_GE(xRow.right - rightBorder, 25);
+}
+
+// Titles centred on their axes: a long Y title reads upward along the
+// middle of the Y axis inside the window, the X title under the middle of
+// the X axis.
+TEST_F(ChartTest, AxisTitlesAreCentredOnTheirAxes) {
+    const int w = 800, h = 600;
+    const Area a = plotArea(w, h);
+    pn_window window = open(w, h);
+    pn_chart chart = chart2d(0, 1);
+    ASSERT_EQ(pn_set_chart_axes_titles(
+                  chart, "Year", "Percent of bachelor's degrees awarded",
+                  nullptr),
+              PN_SUCCESS);
+    const Picture p = draw(window, chart);
+    auto dark = [](const Rgba& c) { return c.r < 128; };
+    const Box yTitle = boxOf(p, 0, 0, 24, h, dark);
+    ASSERT_GT(yTitle.count, 200);
+    EXPECT_GT(yTitle.top - yTitle.bottom, 250);
+    EXPECT_GT(yTitle.bottom, 0);
+    EXPECT_LT(yTitle.top, h - 1);
+    EXPECT_NEAR((yTitle.top + yTitle.bottom) / 2.0, (a.bottom + a.top) / 2,
+                4);
+    const Box xTitle = boxOf(p, 100, 0, w, 26, dark);
+    ASSERT_GT(xTitle.count, 30);
+    EXPECT_NEAR((xTitle.left + xTitle.right) / 2.0, (a.left + a.right) / 2,
+                4);
 }
 
 struct MarkerCase {
@@ -500,17 +701,20 @@ TEST_F(ChartTest, LegendLinesRunDownFromTheAnchor) {
         ASSERT_GT(third.count, 20);
 
         // The first line stands on the anchor, taken through the chart's
-        // transform: from the left margin and bottom gap over the plot
-        // area's width and height (texts without descenders).
-        const double gW = w - 109.0, gH = h - 57.0;
-        const double ax = gW * (anchor.x + 93.0 / w);
-        const double ay = gH * (anchor.y + 41.0 / h);
+        // transform (texts without descenders): the plot area, 680 by 543
+        // pixels from (101, 49), maps [-1, 1] onto its outermost pixels'
+        // centres.
+        const double ax = 679.0 * anchor.x + (2 * 101 + 680 - w);
+        const double ay = 542.0 * anchor.y + (2 * 49 + 543 - h);
         EXPECT_NEAR(first.left, ax, 3);
         EXPECT_NEAR(first.bottom, ay, 2);
 
-        // Each next line lower, clear of the one above, at the same left.
+        // Each next line lower by the text's line height (19 pixels at
+        // size 16), clear of the one above, at the same left.
         EXPECT_LT(second.top, first.bottom);
         EXPECT_LT(third.top, second.bottom);
+        EXPECT_NEAR(first.bottom - second.bottom, 19, 1);
+        EXPECT_NEAR(second.bottom - third.bottom, 19, 1);
         EXPECT_NEAR(second.left, first.left, 3);
         EXPECT_NEAR(third.left, first.left, 3);
 

@@ -60,15 +60,12 @@ struct ChartGeometry {
     int clipTop;                       // first row drawn inside the chart
 };
 
+// The border of a chart with X labels up to "10.00" (a right margin of
+// 24) in a w x h window, from the top: it runs on the centres of the plot
+// area's outermost pixels.
 ChartGeometry chartGeometry(int w, int h) {
-    const double lgap = 101, bgap = 49, margin = 8;
-    const double gW = w - (lgap + margin), gH = h - (bgap + margin);
-    const double cx = (lgap - margin) / w * gW / w;
-    const double cy = (bgap - margin) / h * gH / h;
-    const double bottomUp = (1 + cy - gH / h) * h / 2;
-    const double topUp = (1 + cy + gH / h) * h / 2;
-    return {(1 + cx - gW / w) * w / 2, (1 + cx + gW / w) * w / 2, h - topUp,
-            h - bottomUp, h - static_cast<int>(bgap + gH)};
+    const int lgap = 101, bgap = 49, right = 24, top = 8;
+    return {lgap + 0.5, w - right - 0.5, top + 0.5, h - bgap - 0.5, top};
 }
 
 class HistogramTest : public ::testing::Test {
@@ -227,9 +224,8 @@ TEST_F(HistogramTest, BarsSplitThePlotWidthAndRiseWithTheirValues) {
         return boxes;
     };
 
-    // The chart maps the [-1, 1] square a little past its clipping box at
-    // the left and bottom in small windows, so the bars are measured where
-    // they are not clipped: widths from columns 1 to 3, heights from tops.
+    // The border is drawn over the bars' outer edges, so the bars are
+    // measured away from it: widths from columns 1 to 3, heights from tops.
     setValues(h, {100, 50, 75, 25});
     const Picture picture = drawChart();
     const std::vector<Box> first = bars(picture);
@@ -274,9 +270,10 @@ TEST_F(HistogramTest, BarsSplitThePlotWidthAndRiseWithTheirValues) {
     EXPECT_NEAR(cut[0].x0, first[0].x0, 1.0) << cut[0];
     EXPECT_NEAR(cut[0].x1, first[0].x1, 1.0) << cut[0];
 
-    // The x limits and the y minimum play no part.
+    // The x limits and the y minimum play no part (with a last X label as
+    // wide as before, the plot area stays).
     setValues(h, {100, 50, 75, 25});
-    ASSERT_EQ(pn_set_chart_axes_limits(chart, -50, 3, -40, 100, -1, 1),
+    ASSERT_EQ(pn_set_chart_axes_limits(chart, -50, 30, -40, 100, -1, 1),
               PN_SUCCESS);
     const std::vector<Box> moved = bars(drawChart());
     for (int i = 0; i < 4; ++i) {

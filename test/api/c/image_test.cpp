@@ -397,8 +397,9 @@ TEST_F(ImageTest, WithoutAWindowDrawTheColoursStayAsTheyAre) {
     fill(inChart, {0, 128, 255});
     ASSERT_EQ(pn_draw_chart(window, chart), PN_SUCCESS);
     const Picture picture = frame();
-    // The picture covers the middle of the plot area (grid lines aside).
-    EXPECT_GT(picture.count(90, 65, 110, 85,
+    // The picture covers the middle of the plot area, 141 pixels from the
+    // left and 54 from the top (grid lines aside).
+    EXPECT_GT(picture.count(131, 44, 151, 64,
                             [](const Rgba& c) { return near(c, 0, 128, 255, 2); }),
               200);
     pn_destroy_chart(chart);

@@ -121,17 +121,20 @@ TEST_F(VectorFieldTest, ArrowsPointAlongTheirDirectionsFromTheirPoints) {
         float xmin, xmax, ymin, ymax;
         float x, y;  // the point
         float dx, dy;
+        int right;  // margin for half the last X label
     };
     const Case cases[] = {
-        {0, 10, -5, 5, 2.5f, 0, 1, 0},   {0, 10, -5, 5, 7.5f, 2.5f, 0, 1},
-        {-1, 1, 0, 100, 0.5f, 25, 1, 0}, {-1, 1, 0, 100, -0.5f, 75, 0, 1},
+        {0, 10, -5, 5, 2.5f, 0, 1, 0, 24},
+        {0, 10, -5, 5, 7.5f, 2.5f, 0, 1, 24},
+        {-1, 1, 0, 100, 0.5f, 25, 1, 0, 19},
+        {-1, 1, 0, 100, -0.5f, 75, 0, 1, 19},
         // Limits given high to low mirror the axis and the arrow with it.
-        {10, 0, -5, 5, 2.5f, 0, 1, 0},
+        {10, 0, -5, 5, 2.5f, 0, 1, 0, 19},
     };
     const int w = 1200, h = 900;
     pn_window window = open(w, h);
-    const Area a = plotArea(w, h);
     for (const Case& c : cases) {
+        const Area a = plotArea(w, h, c.right);
         SCOPED_TRACE(testing::Message()
                      << "limits " << c.xmin << ".." << c.xmax << ", "
                      << c.ymin << ".." << c.ymax << "; point " << c.x << ", "
@@ -171,9 +174,9 @@ TEST_F(VectorFieldTest, ArrowsPointAlongTheirDirectionsFromTheirPoints) {
 // Directions are in data units: on a square plot area with x running over
 // 10 and y over 1, direction (10, 1) points at 45 degrees, up and right.
 TEST_F(VectorFieldTest, DirectionsFollowTheLimitsAsPointsDo) {
-    const int w = 652, h = 600;  // a plot area of 543 x 543
+    const int w = 668, h = 600;  // a plot area of 543 x 543
     pn_window window = open(w, h);
-    const Area a = plotArea(w, h);
+    const Area a = plotArea(w, h, 24);  // the last X label "10.00"
     ASSERT_NEAR(a.right - a.left, a.top - a.bottom, 0.5);
     pn_chart chart = chart2d(0, 10, 0, 1);
     field(chart, {5, 0.5f}, {10, 1});

@@ -34,12 +34,8 @@ struct Area {
 };
 
 Area plotArea(int w, int h) {
-    const double lgap = 101, bgap = 49, margin = 8;
-    const double gW = w - (lgap + margin), gH = h - (bgap + margin);
-    const double cx = (lgap - margin) / w * gW / w;
-    const double cy = (bgap - margin) / h * gH / h;
-    return {(1 + cx - gW / w) * w / 2, (1 + cx + gW / w) * w / 2,
-            (1 + cy - gH / h) * h / 2, (1 + cy + gH / h) * h / 2};
+    const double lgap = 101, bgap = 49, right = 19, top = 8;
+    return {lgap + 0.5, w - right - 0.5, bgap + 0.5, h - top - 0.5};
 }
 
 bool isRed(const Rgba& c) { return near(c, 255, 0, 0, 60); }
