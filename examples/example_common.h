@@ -3,6 +3,9 @@
  *   example [--interactive] [--frames N] [OUTPUT]
  *   example --help
  *
+ * The C++ examples share the command line and the pacing through
+ * example_common.hpp.
+ *
  * Without --interactive an example draws its frames, saves the last one to
  * the output path and exits. With --interactive it keeps drawing, at most
  * about 60 frames a second, until its window is closed (close button or
@@ -27,12 +30,12 @@ typedef struct {
     int frames;
 } example_args;
 
-static const char* example_name(const char* path) {
+static inline const char* example_name(const char* path) {
     const char* slash = strrchr(path, '/');
     return slash ? slash + 1 : path;
 }
 
-static void example_usage(FILE* to, const char* name, const char* about,
+static inline void example_usage(FILE* to, const char* name, const char* about,
                           const char* output, int frames) {
     fprintf(to,
             "usage: %s [--interactive] [--frames N] [OUTPUT]\n"
@@ -53,7 +56,7 @@ static void example_usage(FILE* to, const char* name, const char* about,
 
 /* Reads the command line; answers --help, and refuses unknown options,
  * with the usage. `about` says in a line what the example shows. */
-static example_args example_parse(int argc, char** argv, const char* about,
+static inline example_args example_parse(int argc, char** argv, const char* about,
                                   const char* output, int frames) {
     const char* name = example_name(argv[0]);
     example_args args;
@@ -95,7 +98,7 @@ static example_args example_parse(int argc, char** argv, const char* about,
 }
 
 /* Prints the failure of a call and its text, then exits. */
-static void example_check(pn_err err, const char* call, int line) {
+static inline void example_check(pn_err err, const char* call, int line) {
     char* message = NULL;
     int length = 0;
     if (err == PN_SUCCESS) return;
@@ -112,7 +115,7 @@ static void example_check(pn_err err, const char* call, int line) {
  * shows the same picture need not keep the processor busy. */
 #define EXAMPLE_FRAME_NS 16666667L
 
-static void example_pace(void) {
+static inline void example_pace(void) {
     static struct timespec last;
     static int started = 0;
     struct timespec now;
@@ -134,7 +137,7 @@ static void example_pace(void) {
 }
 
 /* Whether the loop goes on after `frame` frames. */
-static int example_running(const example_args* args, pn_window window,
+static inline int example_running(const example_args* args, pn_window window,
                            int frame) {
     bool closed = false;
     if (!args->interactive) return frame < args->frames;
@@ -143,7 +146,7 @@ static int example_running(const example_args* args, pn_window window,
     return !closed;
 }
 
-static void example_save(const example_args* args, pn_window window) {
+static inline void example_save(const example_args* args, pn_window window) {
     CHECK(pn_save_window_framebuffer(args->output, window));
     printf("%s\n", args->output);
 }
