@@ -118,7 +118,8 @@ class AbstractRenderable {
     size_t vboSize = 0;
     size_t cboSize = 0;
     size_t aboSize = 0;
-    /// One vertex array object per window, made on its first draw there.
+    /// One vertex array object per window, made on its first draw there and
+    /// released with the renderable, each in its own window's context.
     VaoMap vaoMap;
     float color[4] = {0.f, 0.f, 0.f, 0.f};
     float limits[6] = {0.f, 0.f, 0.f, 0.f, 0.f, 0.f};

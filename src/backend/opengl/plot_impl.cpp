@@ -76,12 +76,6 @@ plot_impl::plot_impl(const unsigned int numPoints, const int dataType,
     CheckGL("End plot_impl::plot_impl");
 }
 
-plot_impl::~plot_impl() {
-    CheckGL("Begin plot_impl::~plot_impl");
-    vaoMap.clear();
-    CheckGL("End plot_impl::~plot_impl");
-}
-
 // Vertex arrays ---------------------------------------------------------------
 
 void plot_impl::bindResources(const int windowId) {

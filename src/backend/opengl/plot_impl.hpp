@@ -32,7 +32,6 @@ class plot_impl : public AbstractRenderable {
     plot_impl(const unsigned int numPoints, const int dataType,
               const int plotType, const int markerType,
               const int dimension = 3);
-    ~plot_impl() override;
 
     /// Size in pixels of every marker while per-point sizes are off.
     void setMarkerSize(const float size) { markerSize = size; }

@@ -122,12 +122,6 @@ surface_impl::surface_impl(const unsigned int xPoints,
     CheckGL("End surface_impl::surface_impl");
 }
 
-surface_impl::~surface_impl() {
-    CheckGL("Begin surface_impl::~surface_impl");
-    vaoMap.clear();
-    CheckGL("End surface_impl::~surface_impl");
-}
-
 // Vertex arrays ---------------------------------------------------------------
 
 void surface_impl::bindResources(const int windowId) {

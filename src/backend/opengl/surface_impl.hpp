@@ -58,7 +58,6 @@ class surface_impl : public AbstractRenderable {
     /// fill the sprite).
     surface_impl(const unsigned int xPoints, const unsigned int yPoints,
                  const int dataType, const int markerType);
-    ~surface_impl() override;
 
     void render(const int windowId, const int x, const int y,
                 const int width, const int height, const glm::mat4& view,

@@ -248,12 +248,6 @@ vector_field_impl::vector_field_impl(const unsigned int numPoints,
     CheckGL("End vector_field_impl::vector_field_impl");
 }
 
-vector_field_impl::~vector_field_impl() {
-    CheckGL("Begin vector_field_impl::~vector_field_impl");
-    vaoMap.clear();
-    CheckGL("End vector_field_impl::~vector_field_impl");
-}
-
 // Vertex arrays ---------------------------------------------------------------
 
 void vector_field_impl::bindResources(const int windowId) {

@@ -26,7 +26,6 @@ class vector_field_impl : public AbstractRenderable {
     /// float).
     vector_field_impl(const unsigned int numPoints, const int dataType,
                       const int dimensions = 3);
-    ~vector_field_impl() override;
 
     /// The direction buffer: `dimensions` floats per point, always read.
     GLuint directions() const { return dbo.get(); }
