@@ -5,6 +5,7 @@
 
 #include <support/capi.hpp>
 #include <support/picture.hpp>
+#include <support/scene.hpp>
 
 #include <plenx.h>
 
@@ -134,58 +135,14 @@ std::vector<double> betweenTicks(Point from, Point to) {
     return columns;
 }
 
-class Chart3dTest : public ::testing::Test {
+class Chart3dTest : public plenx::test::Scene {
   protected:
-    void TearDown() override {
-        for (pn_plot p : plots) pn_destroy_plot(p);
-        for (pn_chart c : charts) pn_destroy_chart(c);
-        for (pn_window w : windows) pn_destroy_window(w);
-    }
-
-    pn_window open(int w, int h) {
-        pn_window window = nullptr;
-        EXPECT_EQ(pn_create_window(&window, w, h, "chart3d", nullptr, false),
-                  PN_SUCCESS);
-        windows.push_back(window);
-        return window;
-    }
-
-    pn_chart chart3d(float lo = 0, float hi = 1) {
-        pn_chart chart = nullptr;
-        EXPECT_EQ(pn_create_chart(&chart, PN_CHART_3D), PN_SUCCESS)
-            << takeLastError();
-        EXPECT_EQ(pn_set_chart_axes_limits(chart, lo, hi, lo, hi, lo, hi),
-                  PN_SUCCESS);
-        charts.push_back(chart);
-        return chart;
-    }
-
     // A float 3D plot on the chart through the given (x, y, z) points.
     pn_plot plot(pn_chart chart, const std::vector<float>& xyz,
                  pn_plot_type type = PN_PLOT_LINE,
                  pn_marker_type marker = PN_MARKER_NONE) {
-        pn_plot p = nullptr;
-        EXPECT_EQ(pn_add_plot_to_chart(&p, chart,
-                                       static_cast<unsigned>(xyz.size() / 3),
-                                       PN_FLOAT, type, marker),
-                  PN_SUCCESS);
-        plots.push_back(p);
-        unsigned vbo = 0;
-        EXPECT_EQ(pn_get_plot_vertex_buffer(&vbo, p), PN_SUCCESS);
-        EXPECT_EQ(pn_update_vertex_buffer(vbo, xyz.size() * sizeof(float),
-                                          xyz.data()),
-                  PN_SUCCESS);
-        return p;
+        return Scene::plot(chart, xyz, 3, type, marker);
     }
-
-    Picture draw(pn_window window, pn_chart chart) {
-        EXPECT_EQ(pn_draw_chart(window, chart), PN_SUCCESS);
-        return plenx::test::savedFrame(window);
-    }
-
-    std::vector<pn_window> windows;
-    std::vector<pn_chart> charts;
-    std::vector<pn_plot> plots;
 };
 
 // The box of a 600 by 600 chart: the ends of its axis lines and the middles

@@ -5,6 +5,7 @@
 #include <support/capi.hpp>
 #include <support/chart_area.hpp>
 #include <support/picture.hpp>
+#include <support/scene.hpp>
 
 #include <plenx.h>
 
@@ -35,64 +36,18 @@ namespace {
 
 bool isRed(const Rgba& c) { return near(c, 255, 0, 0, 60); }
 
-class ChartTest : public ::testing::Test {
+class ChartTest : public plenx::test::Scene {
   protected:
-    void TearDown() override {
-        for (pn_plot p : plots) pn_destroy_plot(p);
-        for (pn_chart c : charts) pn_destroy_chart(c);
-        for (pn_window w : windows) pn_destroy_window(w);
-    }
-
-    pn_window open(int w, int h, pn_window share = nullptr) {
-        pn_window window = nullptr;
-        EXPECT_EQ(pn_create_window(&window, w, h, "chart", share, false),
-                  PN_SUCCESS);
-        windows.push_back(window);
-        return window;
-    }
-
-    pn_chart chart2d(float lo = 0, float hi = 1) {
-        pn_chart chart = nullptr;
-        EXPECT_EQ(pn_create_chart(&chart, PN_CHART_2D), PN_SUCCESS);
-        EXPECT_EQ(pn_set_chart_axes_limits(chart, lo, hi, lo, hi, -1, 1),
-                  PN_SUCCESS);
-        charts.push_back(chart);
-        return chart;
-    }
-
     // A float plot on the chart through the given (x, y) points.
-    // `marker` is an int: the marker table passes values beyond the
-    // enumeration, as C callers may.
     pn_plot plot(pn_chart chart, const std::vector<float>& xy,
                  pn_plot_type type = PN_PLOT_LINE,
                  int marker = PN_MARKER_NONE) {
-        pn_plot p = nullptr;
-        EXPECT_EQ(pn_add_plot_to_chart(&p, chart,
-                                       static_cast<unsigned>(xy.size() / 2),
-                                       PN_FLOAT, type,
-                                       static_cast<pn_marker_type>(marker)),
-                  PN_SUCCESS);
-        plots.push_back(p);
-        unsigned vbo = 0;
-        EXPECT_EQ(pn_get_plot_vertex_buffer(&vbo, p), PN_SUCCESS);
-        EXPECT_EQ(pn_update_vertex_buffer(vbo, xy.size() * sizeof(float),
-                                          xy.data()),
-                  PN_SUCCESS);
-        return p;
+        return Scene::plot(chart, xy, 2, type, marker);
     }
 
     Picture save(pn_window window) {
         return plenx::test::savedFrame(window);
     }
-
-    Picture draw(pn_window window, pn_chart chart) {
-        EXPECT_EQ(pn_draw_chart(window, chart), PN_SUCCESS);
-        return save(window);
-    }
-
-    std::vector<pn_window> windows;
-    std::vector<pn_chart> charts;
-    std::vector<pn_plot> plots;
 };
 
 // Border on the pixel columns 101 and 780 and the rows 49 and 591 up from
@@ -313,6 +268,17 @@ TEST_F(ChartTest, RenderablesFillThePlotAreaUpToTheBorder) {
     pn_window window = open(w, h);
     auto red = [](const Rgba& c) { return c.r > 150 && c.g < 100 && c.b < 100; };
     auto black = [](const Rgba& c) { return c.r < 100 && c.g < 100 && c.b < 100; };
+    // Red reaches the border on every side, and lies under it at most.
+    auto fillsThePlotArea = [&](const Box& box) {
+        EXPECT_GE(box.left, left);
+        EXPECT_LE(box.left, left + 1);
+        EXPECT_LE(box.right, right);
+        EXPECT_GE(box.right, right - 1);
+        EXPECT_GE(box.bottom, bottom);
+        EXPECT_LE(box.bottom, bottom + 1);
+        EXPECT_LE(box.top, top);
+        EXPECT_GE(box.top, top - 1);
+    };
 
     // The border itself.
     pn_chart frame = chart2d(0, 1);
@@ -343,16 +309,7 @@ TEST_F(ChartTest, RenderablesFillThePlotAreaUpToTheBorder) {
                                          pixels.data()),
                   PN_SUCCESS);
         const Picture p = draw(window, chart);
-        const Box box = boxOfAll(p, red);
-        // Red inside the border everywhere, under it at most.
-        EXPECT_GE(box.left, left);
-        EXPECT_LE(box.left, left + 1);
-        EXPECT_LE(box.right, right);
-        EXPECT_GE(box.right, right - 1);
-        EXPECT_GE(box.bottom, bottom);
-        EXPECT_LE(box.bottom, bottom + 1);
-        EXPECT_LE(box.top, top);
-        EXPECT_GE(box.top, top - 1);
+        fillsThePlotArea(boxOfAll(p, red));
         ASSERT_EQ(pn_destroy_image(image), PN_SUCCESS);
     }
     {
@@ -367,15 +324,7 @@ TEST_F(ChartTest, RenderablesFillThePlotAreaUpToTheBorder) {
             ASSERT_EQ(pn_set_plot_color(line, 1, 0, 0, 1), PN_SUCCESS);
         }
         const Picture p = draw(window, chart);
-        const Box box = boxOfAll(p, red);
-        EXPECT_GE(box.left, left);
-        EXPECT_LE(box.left, left + 1);
-        EXPECT_LE(box.right, right);
-        EXPECT_GE(box.right, right - 1);
-        EXPECT_GE(box.bottom, bottom);
-        EXPECT_LE(box.bottom, bottom + 1);
-        EXPECT_LE(box.top, top);
-        EXPECT_GE(box.top, top - 1);
+        fillsThePlotArea(boxOfAll(p, red));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <support/capi.hpp>
 #include <support/chart_area.hpp>
 #include <support/picture.hpp>
+#include <support/scene.hpp>
 
 #include <plenx.h>
 
@@ -245,32 +246,10 @@ bool isCyan(const Rgba& c) { return near(c, 0, 255, 255, 40); }
 
 constexpr int SIDE = 600;
 
-class SurfacePictureTest : public ::testing::Test {
+class SurfacePictureTest : public plenx::test::Scene {
   protected:
-    void TearDown() override {
-        for (pn_surface s : surfaces) pn_destroy_surface(s);
-        for (pn_chart c : charts) pn_destroy_chart(c);
-        for (pn_window w : windows) pn_destroy_window(w);
-    }
-
     pn_window open(pn_window share = nullptr) {
-        pn_window window = nullptr;
-        EXPECT_EQ(pn_create_window(&window, SIDE, SIDE, "surface", share,
-                                   false),
-                  PN_SUCCESS);
-        windows.push_back(window);
-        return window;
-    }
-
-    // A 3D chart with limits [0, 1] each way.
-    pn_chart chart3d() {
-        pn_chart chart = nullptr;
-        EXPECT_EQ(pn_create_chart(&chart, PN_CHART_3D), PN_SUCCESS)
-            << takeLastError();
-        EXPECT_EQ(pn_set_chart_axes_limits(chart, 0, 1, 0, 1, 0, 1),
-                  PN_SUCCESS);
-        charts.push_back(chart);
-        return chart;
+        return Scene::open(SIDE, SIDE, share);
     }
 
     // A float grid of rows x rowLength points (x, y, z) on the chart, the
@@ -289,25 +268,6 @@ class SurfacePictureTest : public ::testing::Test {
         fill(s, pn_get_surface_vertex_buffer, xyz);
         return s;
     }
-
-    // Writes `values` into the buffer whose id `getter` hands out.
-    static void fill(pn_surface s, pn_err (*getter)(unsigned*, pn_surface),
-                     const std::vector<float>& values) {
-        unsigned id = 0;
-        ASSERT_EQ(getter(&id, s), PN_SUCCESS);
-        ASSERT_EQ(pn_update_vertex_buffer(id, values.size() * sizeof(float),
-                                          values.data()),
-                  PN_SUCCESS);
-    }
-
-    Picture draw(pn_window window, pn_chart chart) {
-        EXPECT_EQ(pn_draw_chart(window, chart), PN_SUCCESS) << takeLastError();
-        return plenx::test::savedFrame(window);
-    }
-
-    std::vector<pn_window> windows;
-    std::vector<pn_chart> charts;
-    std::vector<pn_surface> surfaces;
 };
 
 // A level square of 3 x 3 points at mid height, x and y from 0.2 to 0.8.

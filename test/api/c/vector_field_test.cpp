@@ -9,6 +9,7 @@
 #include <support/capi.hpp>
 #include <support/chart_area.hpp>
 #include <support/picture.hpp>
+#include <support/scene.hpp>
 
 #include <gtest/gtest.h>
 
@@ -41,33 +42,17 @@ bool isReddish(const Rgba& c) {
 // (in 2D): 1/30 of the area, a third of it in front of the point.
 constexpr double ARROW = 1.0 / 30;
 
-class VectorFieldTest : public ::testing::Test {
+class VectorFieldTest : public plenx::test::Scene {
   protected:
-    void TearDown() override {
-        for (pn_vector_field f : fields) pn_destroy_vector_field(f);
-        for (pn_chart c : charts) pn_destroy_chart(c);
-        for (pn_window w : windows) pn_destroy_window(w);
-    }
-
     pn_window open(int w, int h, pn_window share = nullptr) {
-        pn_window window = nullptr;
-        EXPECT_EQ(pn_create_window(&window, w, h, "vector field", share,
-                                   true),
-                  PN_SUCCESS);
-        windows.push_back(window);
-        return window;
+        return Scene::open(w, h, share, true);
     }
 
+    // A 2D chart with the legend away from the plot area.
     pn_chart chart2d(float xmin, float xmax, float ymin, float ymax) {
-        pn_chart chart = nullptr;
-        EXPECT_EQ(pn_create_chart(&chart, PN_CHART_2D), PN_SUCCESS);
-        EXPECT_EQ(pn_set_chart_axes_limits(chart, xmin, xmax, ymin, ymax, -1,
-                                           1),
-                  PN_SUCCESS);
-        // The legend away from the plot area.
-        EXPECT_EQ(pn_set_chart_legend_position(chart, 5, 5), PN_SUCCESS);
-        charts.push_back(chart);
-        return chart;
+        pn_chart c = chart(PN_CHART_2D, xmin, xmax, ymin, ymax, -1, 1);
+        EXPECT_EQ(pn_set_chart_legend_position(c, 5, 5), PN_SUCCESS);
+        return c;
     }
 
     // A float field on the chart with the given points and directions, in
@@ -88,24 +73,6 @@ class VectorFieldTest : public ::testing::Test {
         fill(f, pn_get_vector_field_direction_buffer, directions);
         return f;
     }
-
-    template <typename Getter>
-    void fill(pn_vector_field f, Getter getter, const std::vector<float>& data) {
-        unsigned id = 0;
-        ASSERT_EQ(getter(&id, f), PN_SUCCESS);
-        ASSERT_EQ(pn_update_vertex_buffer(id, data.size() * sizeof(float),
-                                          data.data()),
-                  PN_SUCCESS);
-    }
-
-    Picture draw(pn_window window, pn_chart chart) {
-        EXPECT_EQ(pn_draw_chart(window, chart), PN_SUCCESS);
-        return plenx::test::savedFrame(window);
-    }
-
-    std::vector<pn_window> windows;
-    std::vector<pn_chart> charts;
-    std::vector<pn_vector_field> fields;
 };
 
 // The box of the red ink of the whole picture.
@@ -429,12 +396,6 @@ class VectorField3dTest : public VectorFieldTest {
         return p;
     }
 
-    void TearDown() override {
-        for (pn_plot p : plots) pn_destroy_plot(p);
-        VectorFieldTest::TearDown();
-    }
-
-    std::vector<pn_plot> plots;
 };
 
 // A 3D arrow lands where a 3D scatter puts the marker of its point, and a
