@@ -4,8 +4,6 @@
 #include <backend/opengl/glfw/window.hpp>
 #include <backend/frame.hpp>
 
-#include <glbinding/Binding.h>
-
 #include <GLFW/glfw3.h>
 
 #include <gtest/gtest.h>
@@ -32,15 +30,12 @@ class CurrentWidget {
         : widget(new Widget(width, height, "widget test", nullptr, invisible))
         , id(windowId) {
         widget->makeContextCurrent();
-        glbinding::Binding::initialize(false);
-        glbinding::Binding::useCurrentContext();
+        useBinding();
         registerLiveWindow(id);
         setCurrentContext(nullptr, id, std::make_shared<ShareGroup>());
         widget->resizePixelBuffers();
         setGrid(1, 1);
     }
-    // As the library's windows do, the binding keeps its record of the
-    // context (releasing it after the context is gone would release none).
     ~CurrentWidget() {
         widget.reset();
         unregisterLiveWindow(id);

@@ -10,7 +10,6 @@
 
 #include <support/picture.hpp>
 
-#include <glbinding/Binding.h>
 #include <gtest/gtest.h>
 
 #include <GLFW/glfw3.h>
@@ -232,7 +231,6 @@ TEST(WindowDestroy, ReleasesInItsOwnContextAndRestoresTheCurrentOne) {
     // Look into b's context without letting the library run anything that
     // waited for it.
     b->getWidget()->makeContextCurrent();
-    glbinding::Binding::useCurrentContext();
     EXPECT_EQ(glIsBuffer(pixelBuffer), GL_FALSE);
     MakeContextCurrent(b.get());
     EXPECT_EQ(glGetError(), GL_NO_ERROR);

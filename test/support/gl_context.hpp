@@ -2,11 +2,9 @@
 
 // A hidden GLFW window whose context is current and recorded as selected,
 // for internal tests that need OpenGL without a library window. Link only
-// from test/backend (it needs GLFW and glbinding).
+// from test/backend (it needs GLFW).
 
 #include <backend/opengl/context.hpp>
-
-#include <glbinding/Binding.h>
 
 #include <GLFW/glfw3.h>
 
@@ -31,15 +29,13 @@ class GLContext {
         window = glfwCreateWindow(width, height, "test", nullptr, nullptr);
         if (!window) throw std::runtime_error("glfwCreateWindow failed");
         glfwMakeContextCurrent(window);
-        glbinding::Binding::initialize(false);
-        glbinding::Binding::useCurrentContext();
+        opengl::useBinding();
         opengl::registerLiveWindow(id);
         opengl::setCurrentContext(nullptr, id, group);
     }
     ~GLContext() {
         opengl::unregisterLiveWindow(id);
         opengl::clearCurrentContext();
-        glbinding::Binding::releaseCurrentContext();
         glfwMakeContextCurrent(nullptr);
         glfwDestroyWindow(window);
     }

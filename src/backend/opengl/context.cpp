@@ -3,6 +3,8 @@
 #include <backend/err_common.hpp>
 #include <backend/opengl/glfw/window.hpp>
 
+#include <glbinding/Binding.h>
+
 #include <atomic>
 #include <set>
 #include <stdexcept>
@@ -129,6 +131,20 @@ void requireContext() {
     if (currentContext().windowId < 0) {
         throw std::out_of_range("no OpenGL context selected on this thread");
     }
+}
+
+void useBinding() {
+    // No GLX context has this handle (an odd address): the record is the
+    // library's own, whichever context is current.
+    constexpr glbinding::ContextHandle LIBRARY_RECORD = 1;
+    static std::once_flag made;
+    // Resolved at once: a function resolved on first use marks its entry
+    // resolved before it stores the address, which another thread calling
+    // it meanwhile would take for a missing function.
+    std::call_once(made, [] {
+        glbinding::Binding::initialize(LIBRARY_RECORD, true, true);
+    });
+    glbinding::Binding::useContext(LIBRARY_RECORD);
 }
 
 void registerLiveWindow(int windowId) {

@@ -96,6 +96,18 @@ void clearCurrentContext();
 /// since. Every OpenGL entry of the backend calls it.
 void requireContext();
 
+/// Points the OpenGL binding of the calling thread at the library's entry
+/// points; called after making a context current, before any OpenGL call.
+///
+/// The binding keeps a record of every OpenGL function (its address and
+/// its callback settings) for each context it is told about: about 45 kB a
+/// context, kept until released, and glbinding 2.1.1 cannot release one
+/// without breaking the records of the others. On GLX the addresses do not
+/// depend on the context, so every context of the library uses one record,
+/// made and resolved whole on the first call: nothing is kept per window,
+/// and threads only read the record afterwards.
+void useBinding();
+
 /// Window ids whose contexts exist; deletions for other ids are dropped.
 void registerLiveWindow(int windowId);
 void unregisterLiveWindow(int windowId);

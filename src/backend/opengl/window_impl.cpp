@@ -7,8 +7,6 @@
 #include <backend/opengl/font_impl.hpp>
 #include <backend/opengl/glfw/window.hpp>
 
-#include <glbinding/Binding.h>
-
 #include <FreeImage.h>
 
 #include <atomic>
@@ -227,7 +225,7 @@ int getNextUniqueId() {
 void MakeContextCurrent(const window_impl* window) {
     if (!window) return;
     window->widget->makeContextCurrent();
-    glbinding::Binding::useCurrentContext();
+    useBinding();
     setCurrentContext(window, window->windowId, window->group, window->alive);
 }
 
@@ -266,8 +264,7 @@ window_impl::window_impl(int width, int height, const char* title,
         counted = true;
 
         widget->makeContextCurrent();
-        glbinding::Binding::initialize(false);
-        glbinding::Binding::useCurrentContext();
+        useBinding();
         setCurrentContext(this, windowId, group, alive);
 
         contextHandle = widget->getGLContextHandle();
@@ -329,7 +326,6 @@ void window_impl::release(const Previous& previous) noexcept {
                         previous.record.windowId == windowId;
     if (previous.glfw && previous.glfw != own) {
         wtk::makeContextWindowCurrent(previous.glfw);
-        glbinding::Binding::useCurrentContext();
         if (wasOwn) {
             clearCurrentContext();
         } else {
@@ -339,7 +335,6 @@ void window_impl::release(const Previous& previous) noexcept {
     } else {
         // Nothing was current, or this window was: nothing is now.
         wtk::makeContextWindowCurrent(nullptr);
-        glbinding::Binding::useCurrentContext();
         clearCurrentContext();
     }
     unregisterLiveWindow(windowId);

@@ -1,6 +1,7 @@
 // Windows through the C interface: sizes, the grid, the close flag, cell
-// titles, refusals, two windows living and dying in every order, and the
-// failure to open a window without a display.
+// titles, refusals, two windows living and dying in every order, the memory
+// that windows made and destroyed leave behind, and the failure to open a
+// window without a display.
 
 #include <support/capi.hpp>
 #include <support/picture.hpp>
@@ -15,12 +16,19 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's count of bytes in use (GCC ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 using plenx::test::near;
 using plenx::test::Picture;
@@ -403,6 +411,58 @@ TEST_F(WindowTest, ObjectsAreDrawnOnlyWhereTheyAreShared) {
     EXPECT_EQ(pn_destroy_image(image), PN_SUCCESS);
 }
 
+namespace {
+
+// Pixels of two pictures of one size that differ by more than the tolerance
+// in a channel.
+int differing(const Picture& a, const Picture& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const plenx::test::Rgba c = b.at(x, y);
+            if (!near(a.at(x, y), c.r, c.g, c.b)) ++n;
+        }
+    return n;
+}
+
+}  // namespace
+
+// A window drawn on a thread other than the one that made it, and a window
+// made and drawn on that thread, show the same chart as the first thread
+// draws: every thread that selects a context reaches OpenGL.
+TEST_F(WindowTest, DrawsTheSameOnEveryThread) {
+    pn_window window = open(200, 150);
+    pn_chart chart = chartFor(window);
+    ASSERT_EQ(pn_draw_chart(window, chart), PN_SUCCESS) << takeLastError();
+    const Picture here = save(window, "here.png");
+    ASSERT_GT(here.ink(0, 0, 200, 150), 100);
+
+    Picture there, made;
+    std::thread([&] {
+        EXPECT_EQ(pn_draw_chart(window, chart), PN_SUCCESS) << takeLastError();
+        there = save(window, "there.png");
+        // Making its own window leaves the first one current nowhere.
+        pn_window own = nullptr;
+        pn_chart ownChart = nullptr;
+        ASSERT_EQ(pn_create_window(&own, 200, 150, "thread", nullptr, true),
+                  PN_SUCCESS)
+            << takeLastError();
+        EXPECT_EQ(pn_create_chart(&ownChart, PN_CHART_2D), PN_SUCCESS);
+        EXPECT_EQ(pn_draw_chart(own, ownChart), PN_SUCCESS) << takeLastError();
+        made = save(own, "made.png");
+        EXPECT_EQ(pn_destroy_chart(ownChart), PN_SUCCESS);
+        EXPECT_EQ(pn_destroy_window(own), PN_SUCCESS);
+    }).join();
+    ASSERT_EQ(there.width(), 200);
+    ASSERT_EQ(made.width(), 200);
+    EXPECT_EQ(differing(there, here), 0);
+    EXPECT_EQ(differing(made, here), 0);
+
+    // Back on the first thread the window draws as before.
+    ASSERT_EQ(pn_draw_chart(window, chart), PN_SUCCESS) << takeLastError();
+    EXPECT_EQ(differing(save(window, "again.png"), here), 0);
+}
+
 // Without a display GLFW cannot start: the window is refused with 2001.
 TEST(WindowWithoutDisplay, CreateFailsWithOpenGLError) {
     const std::string out = tempPath("no-display.out");
@@ -441,4 +501,76 @@ TEST(WindowWithoutDisplay, CreateFailsWithOpenGLError) {
     ASSERT_GT(failure, 1u) << stderrText;
     EXPECT_EQ(stderrText[failure - 1], '\n') << stderrText;
     EXPECT_NE(stderrText[failure - 2], '\n') << stderrText;
+}
+
+namespace {
+
+// Bytes the process holds on the heap now: the sanitizer's count in
+// sanitized builds (they allocate outside malloc's arenas), malloc's own
+// otherwise.
+long heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>(info.uordblks + info.hblkhd);
+#endif
+}
+
+struct Churn {
+    const char* name;
+    bool shared;  // with a window that stays, whose chart each one draws
+};
+
+const Churn CHURNS[] = {
+    {"a window of its own, one frame presented", false},
+    {"sharing with a live window, its chart drawn", true},
+};
+
+constexpr int WARM_UP = 5;
+constexpr int MEASURED = 20;
+constexpr long BOUND = 4096;  // bytes a window (each kept some 45 kB once)
+
+// Makes and destroys windows one after another, and prints whether every
+// call succeeded and how many bytes the heap grew by a measured window.
+// Exits with 0 when both are as they should be.
+[[noreturn]] void churn(const Churn& c) {
+    pn_window home = nullptr;
+    pn_chart chart = nullptr;
+    bool ok = true;
+    if (c.shared) {
+        ok = pn_create_window(&home, 64, 64, "home", nullptr, true) == PN_SUCCESS &&
+             pn_create_chart(&chart, PN_CHART_2D) == PN_SUCCESS;
+    }
+    auto cycle = [&] {
+        pn_window window = nullptr;
+        ok = pn_create_window(&window, 96, 64, "churn", home, true) == PN_SUCCESS &&
+             ok;
+        ok = (c.shared ? pn_draw_chart(window, chart)
+                       : pn_swap_window_buffers(window)) == PN_SUCCESS &&
+             ok;
+        ok = pn_destroy_window(window) == PN_SUCCESS && ok;
+    };
+    for (int i = 0; i < WARM_UP; ++i) cycle();
+    const long before = heapInUse();
+    for (int i = 0; i < MEASURED; ++i) cycle();
+    const long perWindow = (heapInUse() - before) / MEASURED;
+    std::fprintf(stderr, "calls %s\n%ld bytes a window\n",
+                 ok ? "succeeded" : "failed", perWindow);
+    std::fflush(stderr);
+    _exit(ok && perWindow < BOUND ? 0 : 1);
+}
+
+}  // namespace
+
+// Windows made and destroyed one after another leave (almost) nothing on
+// the heap: over 20 of them, after 5 to warm up, it grows by less than
+// 4 kB a window. Each presents a frame, so that its window-system events
+// are taken in before it goes. Runs in a child process of its own.
+TEST(WindowLifetime, MadeAndDestroyedWindowsLeaveNoMemoryBehind) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const Churn& c : CHURNS) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(churn(c), ::testing::ExitedWithCode(0), "calls succeeded\n");
+    }
 }
