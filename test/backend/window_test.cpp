@@ -236,6 +236,30 @@ TEST(WindowDestroy, ReleasesInItsOwnContextAndRestoresTheCurrentOne) {
     EXPECT_EQ(glGetError(), GL_NO_ERROR);
 }
 
+// A renderable that outlives the windows it is drawn in keeps vertex arrays
+// only for the windows that live: the entries of the gone ones are dropped
+// when it makes one for a new window.
+TEST(WindowDestroy, RenderablesKeepVertexArraysOnlyForLiveWindows) {
+    struct ArrayRenderable : AbstractRenderable {
+        void render(const int windowId, int, int, int, int, const glm::mat4&,
+                    const glm::mat4&) override {
+            vaoMap.bind(windowId, [] {});
+            glBindVertexArray(0);
+        }
+        size_t arrays() const { return vaoMap.size(); }
+    };
+    Window home = makeWindow();
+    auto renderable = std::make_shared<ArrayRenderable>();
+    home->draw(renderable);
+    for (int i = 0; i < 5; ++i) {
+        Window passing = makeWindow(200, 150, home);
+        passing->draw(renderable);
+        EXPECT_EQ(renderable->arrays(), 2u) << "window " << i;
+    }
+    MakeContextCurrent(home.get());
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+}
+
 // A window whose title font cannot be found is not made: what it had made
 // is gone, and the context current before is current again.
 TEST(WindowCreate, FailureReleasesWhatWasMadeAndRestoresTheContext) {

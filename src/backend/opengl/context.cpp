@@ -6,6 +6,7 @@
 #include <glbinding/Binding.h>
 
 #include <atomic>
+#include <iterator>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -214,6 +215,14 @@ GLBuffer createBuffer(GLenum target, size_t size, GLenum usage,
 }
 
 VaoMap::~VaoMap() { clear(); }
+
+void VaoMap::dropGoneWindows() {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    for (auto it = vaos.begin(); it != vaos.end();) {
+        it = reg.liveWindows.count(it->first) ? std::next(it) : vaos.erase(it);
+    }
+}
 
 void VaoMap::clear() {
     for (const auto& entry : vaos) releaseVertexArray(entry.first, entry.second);

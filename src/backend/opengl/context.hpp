@@ -199,6 +199,7 @@ class VaoMap {
             glBindVertexArray(it->second);
             return it->second;
         }
+        dropGoneWindows();
         GLuint vao = 0;
         glGenVertexArrays(1, &vao);
         glBindVertexArray(vao);
@@ -214,6 +215,12 @@ class VaoMap {
     bool contains(int windowId) const { return vaos.count(windowId) != 0; }
 
   private:
+    /// Forgets the objects of windows destroyed since: they went with their
+    /// contexts. Done whenever an object is made for a new window, so that
+    /// a renderable drawn in many windows over its life keeps entries only
+    /// for those that live.
+    void dropGoneWindows();
+
     std::map<int, GLuint> vaos;
 };
 
