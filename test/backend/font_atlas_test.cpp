@@ -163,3 +163,27 @@ TEST(FontAtlas, UploadHandsOddRowsToTheTexture) {
     EXPECT_EQ(texels, atlas.data());
     EXPECT_EQ(glGetError(), GL_NO_ERROR);
 }
+
+// Rows written after the first upload reach the texture by themselves; the
+// rows asked for past the last are left out.
+TEST(FontAtlas, UploadRowsHandsLaterRowsToTheTexture) {
+    plenx::test::GLContext context;
+    FontAtlas atlas(7, 6, 1);
+    atlas.upload();
+    const unsigned char block[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    ASSERT_TRUE(atlas.setRegion(1, 3, 5, 2, block, 5));
+    atlas.uploadRows(3, 100);
+
+    GLint alignment = 0;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    EXPECT_EQ(alignment, 4);
+    glBindTexture(GL_TEXTURE_2D, atlas.atlasTextureId());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<unsigned char> texels(7 * 6, 0xee);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(texels, atlas.data());
+    atlas.uploadRows(6, 1);  // no row there
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+}

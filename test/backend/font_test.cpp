@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,41 @@ TEST_F(Font, SizesOutsideTheRangeUseTheNearest) {
         EXPECT_EQ(draw("Ag", 10, 30, s.asked), draw("Ag", 10, 30, s.used));
     }
     EXPECT_NE(draw("Ag", 10, 30, 8), draw("Ag", 10, 30, 9));
+}
+
+// A size is rasterised when it is first used, into the atlas the sizes
+// used before are drawn from. Whatever the order, each size draws the same
+// pixels: here sizes first used in one order, and in another by a font of
+// the same file under another path, which gets a face and atlas of its
+// own. One size is first measured, before a draw of another size brings the
+// atlas up to date.
+TEST_F(Font, SizesDrawAlikeInWhateverOrderTheyAreFirstUsed) {
+    const size_t sizes[] = {24, 9, 36, 13};
+    const char* const text = "Ag8";
+    const std::string path = fontFileFor("Vera");
+    const size_t slash = path.rfind('/');
+    ASSERT_NE(slash, std::string::npos);
+    font.loadFont(path.c_str());
+    EXPECT_GT(font.textWidth(text, 36), font.textWidth(text, 24));
+    std::vector<std::vector<unsigned char>> first;
+    for (const size_t size : sizes) first.push_back(draw(text, 10, 30, size));
+
+    font_impl other;
+    other.loadFont((path.substr(0, slash) + "/." + path.substr(slash)).c_str());
+    ASSERT_NE(other.loadedFace(), font.loadedFace());
+    other.setOthro2D(Canvas::W, Canvas::H);
+    for (size_t i = std::size(sizes); i-- > 0;) {
+        SCOPED_TRACE(sizes[i]);
+        canvas.clear();
+        const float pos[2] = {10, 30};
+        other.render(context.windowId(), pos, kBlack, text, sizes[i]);
+        const std::vector<unsigned char> drawn = canvas.read();
+        const Ink ink = inkOf(drawn);
+        EXPECT_GT(ink.top - ink.bottom, static_cast<int>(sizes[i]) / 2);
+        EXPECT_EQ(drawn, first[i]);
+    }
+    EXPECT_EQ(draw(text, 10, 30, 9), first[1]);
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
 }
 
 TEST_F(Font, ControlAndHighBytesAreSkipped) {

@@ -149,6 +149,23 @@ void FontAtlas::upload() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
+void FontAtlas::uploadRows(const size_t first, size_t count) {
+    if (first >= atlasHeight) return;
+    count = std::min(count, atlasHeight - first);
+    if (count == 0) return;
+    requireContext();
+    const GLenum format =
+        atlasDepth == 4 ? GL_RGBA : (atlasDepth == 3 ? GL_RGB : GL_RED);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, texture.get());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(first),
+                    static_cast<GLsizei>(atlasWidth), static_cast<GLsizei>(count),
+                    format, GL_UNSIGNED_BYTE,
+                    pixels.data() + first * atlasWidth * atlasDepth);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
 void FontAtlas::clear() {
     atlasNodes.clear();
     atlasNodes.emplace_back(1.0f, 1.0f, static_cast<float>(atlasWidth - 2));

@@ -2,7 +2,8 @@
 
 // One texture holding the glyph bitmaps of a font. Rectangles are handed out
 // by a skyline bottom-left packer over a copy of the pixels kept in memory;
-// the copy reaches the texture in one upload. Column 0, row 0, the last
+// the copy reaches the texture in one upload, and rows written later in
+// another. Column 0, row 0, the last
 // column and the last row are never handed out and stay 0.
 
 #include <backend/opengl/context.hpp>
@@ -41,6 +42,11 @@ class FontAtlas {
 
     /// Replaces the texture's image by the pixels in memory.
     void upload();
+
+    /// Copies count rows of the pixels in memory, from row first on, to the
+    /// texture, whose image upload() has made. Rows past the last are not
+    /// copied.
+    void uploadRows(size_t first, size_t count);
 
     /// Frees every rectangle and zeroes the pixels in memory; the texture
     /// keeps its image until the next upload.

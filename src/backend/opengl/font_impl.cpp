@@ -71,20 +71,6 @@ const char* const LOAD_GLYPHS_FN =
 const char* const LOAD_SYSTEM_FONT_FN =
     "void plenx::opengl::font_impl::loadSystemFont(const char *const)";
 
-// FreeType library and face of one pixel size, released however the load
-// of that size ends.
-struct FreeTypeFace {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    FreeTypeFace() = default;
-    FreeTypeFace(const FreeTypeFace&) = delete;
-    FreeTypeFace& operator=(const FreeTypeFace&) = delete;
-    ~FreeTypeFace() {
-        if (face) FT_Done_Face(face);
-        if (library) FT_Done_FreeType(library);
-    }
-};
-
 struct FreeTypeGlyph {
     FT_Glyph glyph = nullptr;
     FreeTypeGlyph() = default;
@@ -94,6 +80,10 @@ struct FreeTypeGlyph {
         if (glyph) FT_Done_Glyph(glyph);
     }
 };
+
+// The size every face rasterises when it is made: the library's own texts
+// are drawn at it.
+constexpr size_t EAGER_FONT_SIZE = 16;
 
 // The glyph list of the size nearest to fontSize.
 size_t sizeIndex(const size_t fontSize) {
@@ -117,10 +107,155 @@ void textAttributes(const GLuint buffer) {
 
 }  // namespace
 
-FontFace::FontFace() = default;
+// The FreeType library and the face of the file, kept open for the sizes
+// still to be rasterised; used with the face's mutex held.
+struct FontFace::FreeType {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    FreeType() = default;
+    FreeType(const FreeType&) = delete;
+    FreeType& operator=(const FreeType&) = delete;
+    ~FreeType() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
+};
+
+FontFace::FontFace(const std::string& file)
+    : file(file),
+      // Every face gets an atlas of its own, so glyphs of different files
+      // never compete for room.
+      atlas(std::make_unique<FontAtlas>(ATLAS_SIZE, ATLAS_SIZE, 1)),
+      freeType(std::make_unique<FreeType>()),
+      glyphLists(SIZE_COUNT),
+      lineHeights(SIZE_COUNT, 0.f),
+      rasterised(SIZE_COUNT, false),
+      dirtyFrom(ATLAS_SIZE) {
+    FreeType& ft = *freeType;
+    if (FT_Init_FreeType(&ft.library)) {
+        ft.library = nullptr;
+        PN_THROW(LOAD_GLYPHS_FN, "Freetype Initialization failed",
+                 PN_ERR_FREETYPE);
+    }
+    if (FT_New_Face(ft.library, file.c_str(), 0, &ft.face)) {
+        ft.face = nullptr;
+        PN_THROW(LOAD_GLYPHS_FN, "Freetype face initilization",
+                 PN_ERR_FREETYPE);
+    }
+    if (FT_Select_Charmap(ft.face, FT_ENCODING_UNICODE)) {
+        PN_THROW(LOAD_GLYPHS_FN, "Freetype charmap set failed",
+                 PN_ERR_FREETYPE);
+    }
+    // A file whose glyphs do not rasterise fails here, at its load.
+    const size_t eager = sizeIndex(EAGER_FONT_SIZE);
+    rasterised[eager] = true;
+    rasterise(eager);
+    atlas->upload();
+    dirtyFrom = ATLAS_SIZE;
+    dirtyTo = 0;
+}
 
 // The atlas texture goes in its share group (see context.hpp).
 FontFace::~FontFace() = default;
+
+const GlyphList& FontFace::glyphs(const size_t index) const {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!rasterised[index]) {
+        rasterised[index] = true;
+        try {
+            rasterise(index);
+        } catch (const PnError&) {
+            // The face opened and rasterised size 16: what fails at another
+            // size is left out, as glyphs the atlas has no room for are.
+            glyphLists[index].resize(CHAR_COUNT);
+        }
+    }
+    return glyphLists[index];
+}
+
+float FontFace::lineHeight(const size_t index) const {
+    glyphs(index);
+    std::lock_guard<std::mutex> lock(mutex);
+    return lineHeights[index];
+}
+
+void FontFace::updateTexture() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (dirtyFrom >= dirtyTo) return;
+    atlas->uploadRows(dirtyFrom, dirtyTo - dirtyFrom);
+    dirtyFrom = ATLAS_SIZE;
+    dirtyTo = 0;
+    // The other contexts of the group see the new glyphs once these
+    // commands have reached the driver.
+    glFlush();
+}
+
+void FontFace::rasterise(const size_t index) const {
+    FT_Face face = freeType->face;
+    if (FT_Set_Pixel_Sizes(face, 0,
+                           static_cast<FT_UInt>(MIN_FONT_SIZE + index))) {
+        PN_THROW(LOAD_GLYPHS_FN, "Freetype char size set failed",
+                 PN_ERR_FREETYPE);
+    }
+
+    lineHeights[index] = static_cast<float>(face->size->metrics.height >> 6);
+    const float atlasWidth = static_cast<float>(atlas->width());
+    const float atlasHeight = static_cast<float>(atlas->height());
+    GlyphList& list = glyphLists[index];
+    list.clear();
+    list.reserve(CHAR_COUNT);
+    for (int code = FIRST_CHAR; code <= LAST_CHAR; ++code) {
+        // A character the face lacks gets index 0, its missing-glyph shape.
+        const FT_UInt glyphIndex =
+            FT_Get_Char_Index(face, static_cast<FT_ULong>(code));
+        if (FT_Load_Glyph(face, glyphIndex,
+                          FT_LOAD_NO_BITMAP | FT_LOAD_FORCE_AUTOHINT)) {
+            PN_THROW(LOAD_GLYPHS_FN, "FT_Load_Glyph failed", PN_ERR_FREETYPE);
+        }
+        FreeTypeGlyph copy;
+        if (FT_Get_Glyph(face->glyph, &copy.glyph)) {
+            copy.glyph = nullptr;
+            PN_THROW(LOAD_GLYPHS_FN, "FT_Get_Glyph", PN_ERR_FREETYPE);
+        }
+        if (FT_Glyph_To_Bitmap(&copy.glyph, FT_RENDER_MODE_NORMAL, nullptr,
+                               1)) {
+            PN_THROW(LOAD_GLYPHS_FN, "FT_Glyph_To_Bitmap", PN_ERR_FREETYPE);
+        }
+        const FT_Bitmap& bitmap =
+            reinterpret_cast<FT_BitmapGlyph>(copy.glyph)->bitmap;
+
+        // One pixel more each way keeps neighbouring glyphs apart.
+        const glm::vec4 region = atlas->getRegion(bitmap.width + 1,
+                                                  bitmap.rows + 1);
+        if (region.x < 0.f || region.y < 0.f) {
+            std::cerr << "Texture atlas is full" << std::endl;
+            list.emplace_back();
+            continue;
+        }
+        const size_t x = static_cast<size_t>(region.x);
+        const size_t y = static_cast<size_t>(region.y);
+        atlas->setRegion(x, y, bitmap.width, bitmap.rows, bitmap.buffer,
+                         static_cast<size_t>(bitmap.pitch < 0 ? -bitmap.pitch
+                                                              : bitmap.pitch));
+        dirtyFrom = std::min(dirtyFrom, y);
+        dirtyTo = std::max(dirtyTo, y + bitmap.rows);
+
+        const FT_Glyph_Metrics& metrics = face->glyph->metrics;
+        auto glyph = std::make_unique<Glyph>();
+        glyph->width = bitmap.width;
+        glyph->height = bitmap.rows;
+        glyph->bearingX = static_cast<int>(metrics.horiBearingX >> 6);
+        glyph->bearingY = static_cast<int>(metrics.horiBearingY >> 6);
+        glyph->advanceX = static_cast<float>(face->glyph->advance.x >> 6);
+        glyph->descent =
+            static_cast<float>((metrics.height - metrics.horiBearingY) >> 6);
+        glyph->s0 = static_cast<float>(x) / atlasWidth;
+        glyph->t0 = static_cast<float>(y) / atlasHeight;
+        glyph->s1 = static_cast<float>(x + bitmap.width) / atlasWidth;
+        glyph->t1 = static_cast<float>(y + bitmap.rows) / atlasHeight;
+        list.push_back(std::move(glyph));
+    }
+}
 
 font_impl::font_impl() {
     requireContext();
@@ -174,18 +309,7 @@ std::shared_ptr<const FontFace> font_impl::faceOf(const std::string& file) {
         }
     }
 
-    // Every face gets an atlas of its own, so glyphs of different files
-    // never compete for room.
-    auto made = std::make_shared<FontFace>();
-    made->file = file;
-    made->atlas = std::make_unique<FontAtlas>(ATLAS_SIZE, ATLAS_SIZE, 1);
-    made->glyphLists.resize(SIZE_COUNT);
-    made->lineHeights.resize(SIZE_COUNT);
-    for (size_t i = 0; i < SIZE_COUNT; ++i) {
-        loadAtlasWithGlyphs(MIN_FONT_SIZE + i, file, *made->atlas,
-                            made->glyphLists[i], made->lineHeights[i]);
-    }
-    made->atlas->upload();
+    auto made = std::make_shared<const FontFace>(file);
 
     if (group) {
         std::lock_guard<std::mutex> lock(group->fontMutex);
@@ -198,86 +322,6 @@ std::shared_ptr<const FontFace> font_impl::faceOf(const std::string& file) {
         group->fontFaces[file] = made;
     }
     return made;
-}
-
-void font_impl::loadAtlasWithGlyphs(const size_t fontSize,
-                                    const std::string& file,
-                                    FontAtlas& atlas, GlyphList& list,
-                                    float& lineHeight) {
-    FreeTypeFace ft;
-    if (FT_Init_FreeType(&ft.library)) {
-        ft.library = nullptr;
-        PN_THROW(LOAD_GLYPHS_FN, "Freetype Initialization failed",
-                 PN_ERR_FREETYPE);
-    }
-    if (FT_New_Face(ft.library, file.c_str(), 0, &ft.face)) {
-        ft.face = nullptr;
-        PN_THROW(LOAD_GLYPHS_FN, "Freetype face initilization",
-                 PN_ERR_FREETYPE);
-    }
-    if (FT_Select_Charmap(ft.face, FT_ENCODING_UNICODE)) {
-        PN_THROW(LOAD_GLYPHS_FN, "Freetype charmap set failed",
-                 PN_ERR_FREETYPE);
-    }
-    if (FT_Set_Pixel_Sizes(ft.face, 0, static_cast<FT_UInt>(fontSize))) {
-        PN_THROW(LOAD_GLYPHS_FN, "Freetype char size set failed",
-                 PN_ERR_FREETYPE);
-    }
-
-    lineHeight = static_cast<float>(ft.face->size->metrics.height >> 6);
-    const float atlasWidth = static_cast<float>(atlas.width());
-    const float atlasHeight = static_cast<float>(atlas.height());
-    list.clear();
-    list.reserve(CHAR_COUNT);
-    for (int code = FIRST_CHAR; code <= LAST_CHAR; ++code) {
-        // A character the face lacks gets index 0, its missing-glyph shape.
-        const FT_UInt index =
-            FT_Get_Char_Index(ft.face, static_cast<FT_ULong>(code));
-        if (FT_Load_Glyph(ft.face, index,
-                          FT_LOAD_NO_BITMAP | FT_LOAD_FORCE_AUTOHINT)) {
-            PN_THROW(LOAD_GLYPHS_FN, "FT_Load_Glyph failed", PN_ERR_FREETYPE);
-        }
-        FreeTypeGlyph copy;
-        if (FT_Get_Glyph(ft.face->glyph, &copy.glyph)) {
-            copy.glyph = nullptr;
-            PN_THROW(LOAD_GLYPHS_FN, "FT_Get_Glyph", PN_ERR_FREETYPE);
-        }
-        if (FT_Glyph_To_Bitmap(&copy.glyph, FT_RENDER_MODE_NORMAL, nullptr,
-                               1)) {
-            PN_THROW(LOAD_GLYPHS_FN, "FT_Glyph_To_Bitmap", PN_ERR_FREETYPE);
-        }
-        const FT_Bitmap& bitmap =
-            reinterpret_cast<FT_BitmapGlyph>(copy.glyph)->bitmap;
-
-        // One pixel more each way keeps neighbouring glyphs apart.
-        const glm::vec4 region = atlas.getRegion(bitmap.width + 1,
-                                                  bitmap.rows + 1);
-        if (region.x < 0.f || region.y < 0.f) {
-            std::cerr << "Texture atlas is full" << std::endl;
-            list.emplace_back();
-            continue;
-        }
-        const size_t x = static_cast<size_t>(region.x);
-        const size_t y = static_cast<size_t>(region.y);
-        atlas.setRegion(x, y, bitmap.width, bitmap.rows, bitmap.buffer,
-                         static_cast<size_t>(bitmap.pitch < 0 ? -bitmap.pitch
-                                                              : bitmap.pitch));
-
-        const FT_Glyph_Metrics& metrics = ft.face->glyph->metrics;
-        auto glyph = std::make_unique<Glyph>();
-        glyph->width = bitmap.width;
-        glyph->height = bitmap.rows;
-        glyph->bearingX = static_cast<int>(metrics.horiBearingX >> 6);
-        glyph->bearingY = static_cast<int>(metrics.horiBearingY >> 6);
-        glyph->advanceX = static_cast<float>(ft.face->glyph->advance.x >> 6);
-        glyph->descent =
-            static_cast<float>((metrics.height - metrics.horiBearingY) >> 6);
-        glyph->s0 = static_cast<float>(x) / atlasWidth;
-        glyph->t0 = static_cast<float>(y) / atlasHeight;
-        glyph->s1 = static_cast<float>(x + bitmap.width) / atlasWidth;
-        glyph->t1 = static_cast<float>(y + bitmap.rows) / atlasHeight;
-        list.push_back(std::move(glyph));
-    }
 }
 
 void font_impl::loadSystemFont(const char* const name) {
@@ -324,7 +368,7 @@ void font_impl::setOthro2D(int width, int height) {
 
 float font_impl::textWidth(const std::string& text, size_t fontSize) const {
     if (!face) return 0.f;
-    const GlyphList& glyphs = face->glyphLists[sizeIndex(fontSize)];
+    const GlyphList& glyphs = face->glyphs(sizeIndex(fontSize));
     float width = 0.f;
     for (const char c : text) {
         const int code = static_cast<signed char>(c);
@@ -337,7 +381,7 @@ float font_impl::textWidth(const std::string& text, size_t fontSize) const {
 }
 
 float font_impl::lineHeight(size_t fontSize) const {
-    return face ? face->lineHeights[sizeIndex(fontSize)] : 0.f;
+    return face ? face->lineHeight(sizeIndex(fontSize)) : 0.f;
 }
 
 void font_impl::queue(const float pos[2], const char* text,
@@ -353,7 +397,7 @@ size_t font_impl::layOut(std::vector<float>& vertices, const size_t used,
                          const float pos[2], const char* text,
                          const size_t fontSize, const bool isVertical) const {
     if (!face) return used;
-    const GlyphList& glyphs = face->glyphLists[sizeIndex(fontSize)];
+    const GlyphList& glyphs = face->glyphs(sizeIndex(fontSize));
 
     // At most one glyph per byte: room for all of them up front, so the
     // loop below only writes. The vector keeps its largest size.
@@ -444,6 +488,7 @@ void font_impl::beginText(const glm::mat4& projection) const {
     program->bind();
     glUniformMatrix4fv(projectionMatrixLoc, 1, GL_FALSE,
                        glm::value_ptr(projection));
+    face->updateTexture();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, face->atlas->atlasTextureId());
     glUniform1i(texLoc, 0);

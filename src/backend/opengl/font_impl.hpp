@@ -1,7 +1,7 @@
 #pragma once
 
 // A font ready to draw: printable ASCII at pixel sizes 8 to 36, rasterised
-// with FreeType into one atlas. Text is drawn with one draw call: the
+// with FreeType into one atlas as each size is first used. Text is drawn with one draw call: the
 // textured quads of all its glyphs, or of several texts of one colour, are
 // laid out on the host and streamed into a small vertex buffer of the font.
 // Texts that stay the same from frame to frame are laid out once into a
@@ -12,6 +12,7 @@
 #include <backend/opengl/gl.hpp>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,19 +34,47 @@ struct Glyph {
 /// One entry per character 32 to 126; empty where the atlas had no room.
 using GlyphList = std::vector<std::unique_ptr<Glyph>>;
 
-/// A font file rasterised: its glyphs at every pixel size from 8 to 36 and
-/// the atlas texture that holds their bitmaps. It never changes once made,
-/// so the fonts of a share group that load the same file share one.
-struct FontFace {
-    FontFace();
+/// A font file opened with FreeType, its glyphs at every pixel size from
+/// 8 to 36, and the atlas texture that holds their bitmaps. A size is
+/// rasterised when it is first asked for; size 16, the one the library
+/// draws its own texts with, when the face is made. What a size holds never
+/// changes once rasterised, so the fonts of a share group that load the
+/// same file share one face, from any thread.
+class FontFace {
+  public:
+    /// Opens file and rasterises size 16 into a new atlas; PnError 3001
+    /// when FreeType fails. Needs a current context.
+    explicit FontFace(const std::string& file);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
 
-    std::string file;
-    std::unique_ptr<FontAtlas> atlas;
-    std::vector<GlyphList> glyphLists;  // list i: pixel size i + 8
-    std::vector<float> lineHeights;     // baseline to baseline, per size
+    /// The glyphs of pixel size 8 + index, index below 29.
+    const GlyphList& glyphs(size_t index) const;
+    /// Baseline to baseline at pixel size 8 + index.
+    float lineHeight(size_t index) const;
+    /// Copies the glyphs rasterised since the last call into the atlas
+    /// texture. Needs a current context of the face's share group.
+    void updateTexture() const;
+
+    const std::string file;
+    const std::unique_ptr<FontAtlas> atlas;
+
+  private:
+    struct FreeType;
+
+    /// Rasterises one size into the atlas, with the mutex held.
+    void rasterise(size_t index) const;
+
+    const std::unique_ptr<FreeType> freeType;
+    mutable std::mutex mutex;
+    mutable std::vector<GlyphList> glyphLists;  // list i: pixel size i + 8
+    mutable std::vector<float> lineHeights;     // baseline to baseline
+    mutable std::vector<bool> rasterised;       // per size
+    /// Atlas rows written since the texture was last brought up to date:
+    /// from dirtyFrom up to, not including, dirtyTo.
+    mutable size_t dirtyFrom = 0;
+    mutable size_t dirtyTo = 0;
 };
 
 class font_impl;
@@ -174,14 +203,8 @@ class font_impl {
     /// Turns off what beginText turned on.
     void endText() const;
     /// The face of a file: the one the current share group holds, or a new
-    /// one, rasterised and then kept for the group's other fonts.
+    /// one, then kept for the group's other fonts.
     static std::shared_ptr<const FontFace> faceOf(const std::string& file);
-    /// Rasterises characters 32 to 126 of file at one pixel size into
-    /// atlas and list (one entry per character, empty without room).
-    static void loadAtlasWithGlyphs(const size_t fontSize,
-                                    const std::string& file,
-                                    FontAtlas& atlas, GlyphList& list,
-                                    float& lineHeight);
     /// Copies the queued vertices into textBuffer, growing it first when
     /// they do not fit.
     void uploadText();
