@@ -10,6 +10,7 @@
 #include FT_GLYPH_H
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <iterator>
@@ -91,6 +92,90 @@ size_t sizeIndex(const size_t fontSize) {
     if (fontSize > MAX_FONT_SIZE) return SIZE_COUNT - 1;
     return fontSize - MIN_FONT_SIZE;
 }
+
+// Fontconfig's configuration, loaded on the first look-up and kept: loading
+// it reads every configuration file and font cache, which takes longer
+// than the look-up itself. It is loaded again when it is out of date (a
+// configuration file or font directory changed since) or when the
+// environment that chooses it changed.
+class FontConfiguration {
+  public:
+    FontConfiguration(const FontConfiguration&) = delete;
+    FontConfiguration& operator=(const FontConfiguration&) = delete;
+
+    static FontConfiguration& instance() {
+        static FontConfiguration configuration;
+        return configuration;
+    }
+
+    /// The file fontconfig matches to the pattern of `name`; empty when
+    /// nothing matches. PnError 6001 when fontconfig fails.
+    std::string fileFor(const char* const name) {
+        std::lock_guard<std::mutex> lock(mutex);
+        const std::string now = environment();
+        if (config && (now != loadedUnder || !FcConfigUptoDate(config))) {
+            FcConfigDestroy(config);
+            config = nullptr;
+        }
+        if (!config) {
+            config = FcInitLoadConfigAndFonts();
+            if (!config) {
+                PN_THROW(LOAD_SYSTEM_FONT_FN, "Fontconfig init failed",
+                         PN_ERR_FONT_CONFIG);
+            }
+            loadedUnder = now;
+        }
+        FcPattern* pattern =
+            name ? FcNameParse(reinterpret_cast<const FcChar8*>(name))
+                 : nullptr;
+        if (!pattern) {
+            PN_THROW(LOAD_SYSTEM_FONT_FN, "Fontconfig name parse failed",
+                     PN_ERR_FONT_CONFIG);
+        }
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+
+        std::string path;
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(config, pattern, &result);
+        if (match) {
+            FcChar8* file = nullptr;
+            if (FcPatternGetString(match, FC_FILE, 0, &file) ==
+                    FcResultMatch &&
+                file) {
+                path = reinterpret_cast<const char*>(file);
+            }
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
+        return path;
+    }
+
+  private:
+    FontConfiguration() = default;
+    ~FontConfiguration() {
+        if (config) FcConfigDestroy(config);
+    }
+
+    // The variables that choose the configuration files, the user's
+    // configuration and font directories, and the caches.
+    static std::string environment() {
+        static const char* const names[] = {
+            "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT",
+            "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
+        std::string values;
+        for (const char* const variable : names) {
+            const char* const value = std::getenv(variable);
+            values += value ? "=" + std::string(value) : std::string("-");
+            values += '\0';
+        }
+        return values;
+    }
+
+    std::mutex mutex;
+    FcConfig* config = nullptr;
+    std::string loadedUnder;
+};
 
 // Points the bound vertex array object at a buffer of glyph quads: (x, y)
 // at location 0, (s, t) at location 1.
@@ -325,38 +410,11 @@ std::shared_ptr<const FontFace> font_impl::faceOf(const std::string& file) {
 }
 
 void font_impl::loadSystemFont(const char* const name) {
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config) {
-        PN_THROW(LOAD_SYSTEM_FONT_FN, "Fontconfig init failed",
-                 PN_ERR_FONT_CONFIG);
-    }
-    FcPattern* pattern =
-        name ? FcNameParse(reinterpret_cast<const FcChar8*>(name)) : nullptr;
-    if (!pattern) {
-        FcConfigDestroy(config);
-        PN_THROW(LOAD_SYSTEM_FONT_FN, "Fontconfig name parse failed",
-                 PN_ERR_FONT_CONFIG);
-    }
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-
     // Without a match or a file value the path stays empty, and the load
     // fails to open it.
-    std::string path;
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(config, pattern, &result);
-    if (match) {
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-            file) {
-            path = reinterpret_cast<const char*>(file);
-        }
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
-    FcConfigDestroy(config);
-
+    const std::string path = FontConfiguration::instance().fileFor(name);
     loadFont(path.c_str());
+
 }
 
 void font_impl::setOthro2D(int width, int height) {

@@ -8,9 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 using plenx::test::Picture;
 using plenx::test::tempPath;
@@ -77,6 +82,37 @@ TEST_F(FontTest, LoadsByFileAndByName) {
     const std::string file = veraFile();
     if (file.empty()) GTEST_SKIP() << "fc-match cannot name the font file";
     EXPECT_EQ(pn_load_font_file(font, file.c_str()), PN_SUCCESS) << takeLastError();
+}
+
+// Names are looked up in fontconfig's configuration as it is at the time:
+// the one the environment chooses, with the fonts its directories hold.
+TEST_F(FontTest, SystemFontsFollowTheConfiguration) {
+    namespace fs = std::filesystem;
+    const std::string vera = veraFile();
+    if (vera.empty()) GTEST_SKIP() << "fc-match cannot name the font file";
+    const fs::path dir = tempPath("font-dir");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string conf = tempPath("font-dir.conf");
+    std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>"
+                        << dir.string() << "</dir></fontconfig>\n";
+
+    ASSERT_EQ(pn_create_font(&font), PN_SUCCESS);
+    ASSERT_EQ(pn_load_system_font(font, "Vera"), PN_SUCCESS) << takeLastError();
+    setenv("FONTCONFIG_FILE", conf.c_str(), 1);
+    EXPECT_EQ(pn_load_system_font(font, "Vera"), PN_ERR_FREETYPE);  // no font there
+    takeLastError();
+
+    // A font installed there. Fontconfig sees a directory change by its
+    // time in whole seconds: the copy waits for the next second.
+    const std::time_t read = std::time(nullptr);
+    while (std::time(nullptr) == read)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    fs::copy_file(vera, dir / "Vera.ttf");
+    EXPECT_EQ(pn_load_system_font(font, "Vera"), PN_SUCCESS) << takeLastError();
+    unsetenv("FONTCONFIG_FILE");
+    fs::remove_all(dir);
+    std::remove(conf.c_str());
 }
 
 // The window's title font is the one set last, kept alive by the window
