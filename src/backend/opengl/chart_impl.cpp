@@ -11,8 +11,8 @@
 
 namespace glsl {
 
-// Tick sprites of vertices before acrossBefore are bars across (see
-// tick_fs); lines ignore it.
+// One program draws a chart's lines and its tick sprites: the vertices
+// before acrossBefore are ticks across (see chart_fs); lines ignore it.
 const char* const chart_vs = R"(#version 330
 uniform mat4 transform;
 uniform int acrossBefore;
@@ -24,28 +24,23 @@ void main(void) {
 }
 )";
 
+// Lines take the colour everywhere. A tick is a bar 0.24 of the sprite
+// thick across the whole sprite: horizontal on the Y axis (and wherever
+// the vertex says across), vertical on the others.
 const char* const chart_fs = R"(#version 330
 uniform vec4 color;
-out vec4 outputColor;
-void main(void) {
-    outputColor = color;
-}
-)";
-
-// A tick is a bar 0.24 of the sprite thick across the whole sprite:
-// horizontal on the Y axis (and wherever the vertex says across), vertical
-// on the others.
-const char* const tick_fs = R"(#version 330
+uniform bool isTick;
 uniform bool isYAxis;
-uniform vec4 tick_color;
 flat in int across;
 out vec4 outputColor;
 void main(void) {
-    bool horizontal = isYAxis || across == 1;
-    bool yOff = horizontal && abs(gl_PointCoord.y - 0.5) > 0.12;
-    bool xOff = !horizontal && abs(gl_PointCoord.x - 0.5) > 0.12;
-    if (yOff || xOff) discard;
-    outputColor = tick_color;
+    if (isTick) {
+        bool horizontal = isYAxis || across == 1;
+        bool yOff = horizontal && abs(gl_PointCoord.y - 0.5) > 0.12;
+        bool xOff = !horizontal && abs(gl_PointCoord.x - 0.5) > 0.12;
+        if (yOff || xOff) discard;
+    }
+    outputColor = color;
 }
 )";
 
@@ -102,18 +97,16 @@ AbstractChart::AbstractChart(const int leftMargin, const int rightMargin,
       rightMargin(rightMargin),
       topMargin(topMargin),
       bottomMargin(bottomMargin),
-      borderProgram(glsl::chart_vs, glsl::chart_fs),
-      tickProgram(glsl::chart_vs, glsl::tick_fs) {
+      program(glsl::chart_vs, glsl::chart_fs) {
     CheckGL("Begin AbstractChart::AbstractChart");
     labelFont = getChartFont();
 
-    pointAttribLoc = borderProgram.getAttributeLocation("point");
-    borderColorLoc = borderProgram.getUniformLocation("color");
-    borderTransformLoc = borderProgram.getUniformLocation("transform");
-    tickColorLoc = tickProgram.getUniformLocation("tick_color");
-    tickTransformLoc = tickProgram.getUniformLocation("transform");
-    isYAxisLoc = tickProgram.getUniformLocation("isYAxis");
-    acrossBeforeLoc = tickProgram.getUniformLocation("acrossBefore");
+    pointAttribLoc = program.getAttributeLocation("point");
+    colorLoc = program.getUniformLocation("color");
+    transformLoc = program.getUniformLocation("transform");
+    isTickLoc = program.getUniformLocation("isTick");
+    isYAxisLoc = program.getUniformLocation("isYAxis");
+    acrossBeforeLoc = program.getUniformLocation("acrossBefore");
     CheckGL("End AbstractChart::AbstractChart");
 }
 
@@ -179,26 +172,26 @@ void AbstractChart::drawDecorationLines(const int windowId,
                                         const float color[4],
                                         const glm::mat4& transform) {
     bindResources(windowId);
-    borderProgram.bind();
-    glUniformMatrix4fv(borderTransformLoc, 1, GL_FALSE,
-                       glm::value_ptr(transform));
-    glUniform4fv(borderColorLoc, 1, color);
+    program.bind();
+    glUniformMatrix4fv(transformLoc, 1, GL_FALSE, glm::value_ptr(transform));
+    glUniform4fv(colorLoc, 1, color);
+    glUniform1i(isTickLoc, 0);
     glDrawArrays(mode, range.first, range.count);
-    borderProgram.unbind();
+    program.unbind();
 }
 
 void AbstractChart::drawTicks(const DrawRange& range, const bool isYAxis,
                               const glm::mat4& transform,
                               const GLint acrossBefore) {
     glPointSize(static_cast<GLfloat>(tickSize));
-    tickProgram.bind();
-    glUniform4fv(tickColorLoc, 1, BLACK);
-    glUniformMatrix4fv(tickTransformLoc, 1, GL_FALSE,
-                       glm::value_ptr(transform));
+    program.bind();
+    glUniform4fv(colorLoc, 1, BLACK);
+    glUniformMatrix4fv(transformLoc, 1, GL_FALSE, glm::value_ptr(transform));
+    glUniform1i(isTickLoc, 1);
     glUniform1i(isYAxisLoc, isYAxis ? 1 : 0);
     glUniform1i(acrossBeforeLoc, acrossBefore);
     glDrawArrays(GL_POINTS, range.first, range.count);
-    tickProgram.unbind();
+    program.unbind();
     glPointSize(1.f);
 }
 

@@ -167,13 +167,12 @@ class AbstractChart : public AbstractRenderable {
     std::string zTitle = "Z-Axis";
     GLBuffer decorVBO;
     Decoration decoration;
-    ShaderProgram borderProgram;
-    ShaderProgram tickProgram;
+    /// Draws the decoration's lines and tick sprites.
+    ShaderProgram program;
     GLint pointAttribLoc = -1;
-    GLint borderColorLoc = -1;
-    GLint borderTransformLoc = -1;
-    GLint tickTransformLoc = -1;
-    GLint tickColorLoc = -1;
+    GLint colorLoc = -1;
+    GLint transformLoc = -1;
+    GLint isTickLoc = -1;
     GLint isYAxisLoc = -1;
     GLint acrossBeforeLoc = -1;
     float legendX = 0.4f;
