@@ -11,33 +11,32 @@
 
 namespace glsl {
 
-// One program draws a chart's lines and its tick sprites: the vertices
-// before acrossBefore are ticks across (see chart_fs); lines ignore it.
+// One program draws a chart's lines and its tick sprites, and passes
+// nothing from stage to stage. The software rasteriser builds its set-up of
+// primitives once for every set of inputs the fragment stages read; each
+// build costs a first frame more than a program's compile. The sprite's
+// point coordinate is read as the text's texture coordinate is, so the
+// decoration and the text share one set-up.
 const char* const chart_vs = R"(#version 330
 uniform mat4 transform;
-uniform int acrossBefore;
 in vec3 point;
-flat out int across;
 void main(void) {
     gl_Position = transform * vec4(point, 1);
-    across = gl_VertexID < acrossBefore ? 1 : 0;
 }
 )";
 
 // Lines take the colour everywhere. A tick is a bar 0.24 of the sprite
-// thick across the whole sprite: horizontal on the Y axis (and wherever
-// the vertex says across), vertical on the others.
+// thick across the whole sprite: horizontal on the Y axis, vertical on the
+// others.
 const char* const chart_fs = R"(#version 330
 uniform vec4 color;
 uniform bool isTick;
 uniform bool isYAxis;
-flat in int across;
 out vec4 outputColor;
 void main(void) {
     if (isTick) {
-        bool horizontal = isYAxis || across == 1;
-        bool yOff = horizontal && abs(gl_PointCoord.y - 0.5) > 0.12;
-        bool xOff = !horizontal && abs(gl_PointCoord.x - 0.5) > 0.12;
+        bool yOff = isYAxis && abs(gl_PointCoord.y - 0.5) > 0.12;
+        bool xOff = !isYAxis && abs(gl_PointCoord.x - 0.5) > 0.12;
         if (yOff || xOff) discard;
     }
     outputColor = color;
@@ -106,7 +105,6 @@ AbstractChart::AbstractChart(const int leftMargin, const int rightMargin,
     transformLoc = program.getUniformLocation("transform");
     isTickLoc = program.getUniformLocation("isTick");
     isYAxisLoc = program.getUniformLocation("isYAxis");
-    acrossBeforeLoc = program.getUniformLocation("acrossBefore");
     CheckGL("End AbstractChart::AbstractChart");
 }
 
@@ -181,15 +179,13 @@ void AbstractChart::drawDecorationLines(const int windowId,
 }
 
 void AbstractChart::drawTicks(const DrawRange& range, const bool isYAxis,
-                              const glm::mat4& transform,
-                              const GLint acrossBefore) {
+                              const glm::mat4& transform) {
     glPointSize(static_cast<GLfloat>(tickSize));
     program.bind();
     glUniform4fv(colorLoc, 1, BLACK);
     glUniformMatrix4fv(transformLoc, 1, GL_FALSE, glm::value_ptr(transform));
     glUniform1i(isTickLoc, 1);
     glUniform1i(isYAxisLoc, isYAxis ? 1 : 0);
-    glUniform1i(acrossBeforeLoc, acrossBefore);
     glDrawArrays(GL_POINTS, range.first, range.count);
     program.unbind();
     glPointSize(1.f);
@@ -448,14 +444,10 @@ void chart2d_impl::drawClippedRenderables(const int windowId,
 
 void chart2d_impl::drawBorderAndTicks(const int windowId,
                                       const PlotArea& area) {
-    // The Y ticks come right before the X ticks in the buffer: one call for
-    // both, the Y ticks as bars across.
-    const DrawRange& yTicks = decoration.ticks[1];
-    const DrawRange& xTicks = decoration.ticks[0];
     drawDecorationLines(windowId, decoration.border, GL_LINE_LOOP, BLACK,
                         area.transform);
-    DrawRange both{yTicks.first, yTicks.count + xTicks.count};
-    drawTicks(both, false, area.transform, xTicks.first);
+    drawTicks(decoration.ticks[1], true, area.transform);
+    drawTicks(decoration.ticks[0], false, area.transform);
     unbindResources();
 }
 

@@ -115,11 +115,9 @@ class AbstractChart : public AbstractRenderable {
                              const GLenum mode, const float color[4],
                              const glm::mat4& transform);
     /// Draws a range of tick marks, bars across the Y axis (`isYAxis`) or
-    /// along the others, with the decoration's vertex array bound. The
-    /// vertices before `acrossBefore` are bars across in any case, so that
-    /// the ticks of the Y axis and of an axis after it take one call.
+    /// along the others, with the decoration's vertex array bound.
     void drawTicks(const DrawRange& range, const bool isYAxis,
-                   const glm::mat4& transform, const GLint acrossBefore = 0);
+                   const glm::mat4& transform);
     /// Writes the chart's limits into every renderable and draws each, in
     /// the order they were added.
     void drawRenderables(const int windowId, const int x, const int y,
@@ -174,7 +172,6 @@ class AbstractChart : public AbstractRenderable {
     GLint transformLoc = -1;
     GLint isTickLoc = -1;
     GLint isYAxisLoc = -1;
-    GLint acrossBeforeLoc = -1;
     float legendX = 0.4f;
     float legendY = 0.9f;
     std::vector<std::shared_ptr<AbstractRenderable>> renderables;
