@@ -412,11 +412,9 @@ std::shared_ptr<const FontFace> font_impl::faceOf(const std::string& file) {
 void font_impl::loadSystemFont(const char* const name) {
     // Without a match or a file value the path stays empty, and the load
     // fails to open it.
-    loadFont(systemFontFile(name).c_str());
-}
+    const std::string path = FontConfiguration::instance().fileFor(name);
+    loadFont(path.c_str());
 
-std::string font_impl::systemFontFile(const char* const name) {
-    return FontConfiguration::instance().fileFor(name);
 }
 
 void font_impl::setOthro2D(int width, int height) {

@@ -149,9 +149,6 @@ class font_impl {
     /// Finds a font by name through fontconfig, then loads it; PnError 6001
     /// when fontconfig fails, 3001 when no file loads.
     void loadSystemFont(const char* const name);
-    /// The file fontconfig finds for a name, empty when none; PnError 6001
-    /// when fontconfig fails. Needs no context: any thread may ask.
-    static std::string systemFontFile(const char* const name);
 
     /// Text positions of later render calls are pixels of a width x height
     /// area stretched over the current viewport.

@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -246,12 +245,6 @@ void renderToViewport(AbstractRenderable& renderable, const int windowId,
 window_impl::window_impl(int width, int height, const char* title,
                          std::weak_ptr<window_impl> share, bool invisible)
     : windowId(getNextUniqueId()) {
-    // The title font's file is looked up while GLFW makes the window (here,
-    // when no thread can be started): the first look-up reads fontconfig's
-    // whole configuration.
-    std::future<std::string> titleFontFile =
-        std::async(std::launch::async | std::launch::deferred,
-                   [] { return font_impl::systemFontFile("Vera"); });
     std::shared_ptr<ShareGroup> joined;
     {
         // The share window is held only while the new context is made.
@@ -289,7 +282,7 @@ window_impl::window_impl(int width, int height, const char* title,
         glEnable(GL_MULTISAMPLE);
 
         font = std::make_shared<font_impl>();
-        font->loadFont(titleFontFile.get().c_str());
+        font->loadSystemFont("Vera");
 
         glEnable(GL_DEPTH_TEST);
         CheckGL("End window_impl::window_impl");
