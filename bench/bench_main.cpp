@@ -694,14 +694,41 @@ int runAll(const Options& options) {
     return 0;
 }
 
+// Child: `frames` frames of one side drawing the first case whose name
+// holds `filter`, after a short warm-up; the milliseconds per frame, in
+// wall time and in CPU time of all the process's threads (which a loaded
+// machine disturbs less). For profilers, which see one side only this way.
+std::vector<double> childFrames(Side side, const std::string& filter,
+                                const long frames) {
+    for (const Case& c : frameCases()) {
+        if (caseName(c).find(filter) == std::string::npos) continue;
+        const std::vector<float> data = caseData(c);
+        std::unique_ptr<Scene> scene = makeScene(side, c, data);
+        scene->select();
+        for (int i = 0; i < 3; ++i) scene->frame();
+        scene->finish();
+        const double cpuStart = cpuSeconds();
+        const Clock::time_point start = Clock::now();
+        for (long i = 0; i < frames; ++i) scene->frame();
+        scene->finish();
+        const double n = static_cast<double>(frames);
+        return {1e3 * secondsSince(start) / n,
+                1e3 * (cpuSeconds() - cpuStart) / n};
+    }
+    throw std::runtime_error("no case holds " + filter);
+}
+
 int runChildMode(int argc, char** argv) {
     // --child rss <side> <points> | --child startup <side>
+    // | --child frames <side> <case> <count>
     if (argc < 4) throw std::runtime_error("--child needs a measure and a side");
     const std::string what = argv[2];
     const Side side = std::string(argv[3]) == "bare" ? Side::Bare : Side::Library;
     std::vector<double> values;
     if (what == "rss" && argc >= 5) {
         values = childPeakRss(side, std::strtoul(argv[4], nullptr, 10));
+    } else if (what == "frames" && argc >= 6) {
+        values = childFrames(side, argv[4], std::max(1L, std::atol(argv[5])));
     } else if (what == "startup") {
         values = childStartup(side);
     } else {
