@@ -12,7 +12,8 @@ namespace {
 // Instance i is bin i: a quad from the corners of the screen quad, moved
 // into column i and raised to the bin's value over the chart's y maximum.
 // With PER_BAR each bar also passes its colour and alpha on; without it the
-// shader reads neither buffer (all bars take the histogram's colour). The
+// shader reads neither buffer and passes the histogram's colour on, which
+// the many fragments of the bars read more cheaply than a uniform. The
 // bin value comes in at the shared per-point value location.
 const char* const histogram_vs_body = R"(
 layout(location = 0) in vec2 point;
@@ -21,6 +22,9 @@ layout(location = 3) in float freq;
 layout(location = 1) in vec3 color;
 layout(location = 2) in float alpha;
 out vec4 pervcol;
+#else
+uniform vec4 barColor;
+flat out vec4 flatColor;
 #endif
 
 uniform float ymax;
@@ -36,6 +40,8 @@ void main() {
     if (point.y == 1.0) y += dy * freq;
 #ifdef PER_BAR
     pervcol = vec4(color, alpha);
+#else
+    flatColor = vec4(barColor.rgb, 1.0);
 #endif
     gl_Position = transform * vec4(x, y, 0.0, 1.0);
 }
@@ -48,7 +54,7 @@ const char* const CTOR_TEXT =
 ProgramPair makeBarPrograms() {
     return ProgramPair(
         {std::string("#version 330\n") + histogram_vs_body,
-         glsl::single_color_fs, ""},
+         glsl::flat_color_fs, ""},
         {std::string("#version 330\n#define PER_BAR\n") + histogram_vs_body,
          glsl::histogram_fs, ""});
 }

@@ -19,16 +19,25 @@ namespace {
 constexpr GLuint CMAP_ENTRIES = 256;
 constexpr size_t CMAP_BYTES = CMAP_ENTRIES * 4 * sizeof(float);
 
+// The last entry of the colour map and the overall alpha are passed on
+// from the corners: the fragments, a whole picture of them, read them more
+// cheaply from there than from uniforms.
 const char* const image_vs = R"(#version 330
 layout(location = 0) in vec2 pos;
 layout(location = 1) in vec2 tex;
 
 uniform mat4 matrix;
+uniform float cmaplen;
+uniform float alpha;
 
 out vec2 texcoord;
+flat out float lastEntry;
+flat out float overallAlpha;
 
 void main() {
     texcoord = tex;
+    lastEntry = cmaplen - 1.0;
+    overallAlpha = alpha;
     gl_Position = matrix * vec4(pos, 0.0, 1.0);
 }
 )";
@@ -42,33 +51,33 @@ layout(std140) uniform ColorMap {
     vec4 ch[256];
 };
 
-uniform float cmaplen;
 uniform sampler2D tex;
-uniform float alpha;
 const int numcomps = )" + std::to_string(components) + R"(;
 
 in vec2 texcoord;
+flat in float lastEntry;
+flat in float overallAlpha;
 out vec4 outputColor;
 
 void main() {
     vec4 t = texture(tex, texcoord);
     vec4 c;
     if (numcomps == 1)
-        c = vec4(t.r, t.r, t.r, alpha);
+        c = vec4(t.r, t.r, t.r, overallAlpha);
     else if (numcomps == 2)
-        c = vec4(t.r, t.g, 1.0, alpha);
+        c = vec4(t.r, t.g, 1.0, overallAlpha);
     else if (numcomps == 3)
-        c = vec4(t.r, t.g, t.b, alpha);
+        c = vec4(t.r, t.g, t.b, overallAlpha);
     else
         c = t;
     if (numcomps == 1) {
-        vec4 entry = ch[int((cmaplen - 1.0) * c.r)];
+        vec4 entry = ch[int(lastEntry * c.r)];
         outputColor = vec4(entry.rgb, c.a);
         return;
     }
-    int ir = int((cmaplen - 1.0) * c.r);
-    int ig = int((cmaplen - 1.0) * c.g);
-    int ib = int((cmaplen - 1.0) * c.b);
+    int ir = int(lastEntry * c.r);
+    int ig = int(lastEntry * c.g);
+    int ib = int(lastEntry * c.b);
     outputColor = vec4(ch[ir].r, ch[ig].g, ch[ib].b, c.a);
 }
 )";

@@ -57,6 +57,14 @@ void main(void) {
 }
 )";
 
+const std::string flat_color_fs = R"(#version 330
+flat in vec4 flatColor;
+out vec4 outputColor;
+void main(void) {
+    outputColor = flatColor;
+}
+)";
+
 namespace {
 
 // Height colouring inside the chart's box, after the declaration of
@@ -119,35 +127,56 @@ void main(void) {
 
 namespace {
 
-// Whether the marker shape `type` covers the sprite point p. gl_PointCoord
+// What each marker shape keeps of its sprite, by type: an expression in the
+// sprite point (x, y), its offset from the centre (dx, dy) and that
+// offset's length `dist`. Types without an entry keep the whole sprite.
+const char* const MARKER_TESTS[] = {
+    "true",                                                // 0
+    "dist < 0.1",                                          // 1
+    "dist < 0.5",                                          // 2
+    "true",                                                // 3
+    "2.0 * (x - 0.25) - (y + 0.5) < 0.0 &&\n"
+    "               2.0 * (x - 0.25) + (y + 0.5) > 1.0",   // 4
+    "abs(dx + dy) < 0.13 || abs(dx - dy) < 0.13",          // 5
+    "abs(dx) < 0.07 || abs(dy) < 0.07",                    // 6
+    "abs(dx + dy) < 0.07 || abs(dx - dy) < 0.07 ||\n"
+    "               abs(dx) < 0.07 || abs(dy) < 0.07",     // 7
+};
+constexpr int MARKER_TYPES =
+    static_cast<int>(sizeof(MARKER_TESTS) / sizeof(MARKER_TESTS[0]));
+
+// The sprite point's coordinates, as the tests name them. gl_PointCoord
 // has its origin at the sprite's upper-left corner, y down.
-const std::string marker_shape = R"(
-bool markerCovers(int type, vec2 p) {
+const char* const MARKER_COORDINATES = R"(
     float x = p.x;
     float y = p.y;
     float dx = x - 0.5;
     float dy = y - 0.5;
     float dist = sqrt(dx * dx + dy * dy);
-    bool keep = true;
-    switch (type) {
-        case 1: keep = dist < 0.1; break;
-        case 2: keep = dist < 0.5; break;
-        case 3: keep = true; break;
-        case 4:
-            keep = 2.0 * (x - 0.25) - (y + 0.5) < 0.0 &&
-                   2.0 * (x - 0.25) + (y + 0.5) > 1.0;
-            break;
-        case 5: keep = abs(dx + dy) < 0.13 || abs(dx - dy) < 0.13; break;
-        case 6: keep = abs(dx) < 0.07 || abs(dy) < 0.07; break;
-        case 7:
-            keep = abs(dx + dy) < 0.07 || abs(dx - dy) < 0.07 ||
-                   abs(dx) < 0.07 || abs(dy) < 0.07;
-            break;
-        default: keep = true; break;
-    }
-    return keep;
-}
 )";
+
+// Whether the marker shape `type` (a uniform) covers the sprite point p.
+std::string markerShapeOfUniform() {
+    std::string source = "\nbool markerCovers(int type, vec2 p) {";
+    source += MARKER_COORDINATES;
+    source += "    bool keep = true;\n    switch (type) {\n";
+    for (int type = 1; type < MARKER_TYPES; ++type) {
+        source += "        case " + std::to_string(type) + ": keep = " +
+                  MARKER_TESTS[type] + "; break;\n";
+    }
+    source += "        default: keep = true; break;\n    }\n    return keep;\n}\n";
+    return source;
+}
+
+// Whether the shape `type`, built in, covers the sprite point p: its test
+// alone, with no switch for the compiler to leave behind (drawing markers
+// is mostly running this test).
+std::string markerShapeOf(const int type) {
+    const char* const test =
+        type >= 0 && type < MARKER_TYPES ? MARKER_TESTS[type] : "true";
+    return std::string("\nbool markerCovers(vec2 p) {") + MARKER_COORDINATES +
+           "    return " + test + ";\n}\n";
+}
 
 const std::string marker_head = R"(#version 330
 uniform bool isPVCOn;
@@ -157,10 +186,10 @@ in vec4 pervcol;
 out vec4 outputColor;
 )";
 
-// The marker's fragment: `type` is the shape, a uniform or a constant.
-std::string markerMain(const std::string& type) {
+// The marker's fragment: `covers` the call of the shape's test.
+std::string markerMain(const std::string& covers) {
     return R"(void main(void) {
-    if (!markerCovers()" + type + R"(, gl_PointCoord)) discard;
+    if (!)" + covers + R"() discard;
     vec3 rgb = isPVCOn ? pervcol.rgb : marker_color.rgb;
     float a = isPVAOn ? pervcol.a : 1.0;
     outputColor = vec4(rgb, a);
@@ -171,36 +200,47 @@ std::string markerMain(const std::string& type) {
 }  // namespace
 
 const std::string marker_fs = marker_head + "uniform int marker_type;\n" +
-                              marker_shape + markerMain("marker_type");
+                              markerShapeOfUniform() +
+                              markerMain("markerCovers(marker_type, gl_PointCoord)");
 
 std::string plainPointVertexShader(const int dimensions, const bool pointSize) {
     std::string source = "#version 330\n";
     source += dimensions == 2 ? "layout(location = 0) in vec2 point;\n"
                               : "layout(location = 0) in vec3 point;\n";
     source += "uniform mat4 transform;\n";
-    if (pointSize) source += "uniform float psize;\n";
+    if (pointSize) {
+        // The marker colour is passed on from every point: fragments read
+        // it more cheaply from there than from a uniform, and a point has
+        // many fragments.
+        source += "uniform float psize;\n";
+        source += "uniform vec4 marker_color;\n";
+        source += "flat out vec4 flatColor;\n";
+    }
     source += "void main(void) {\n";
     source += dimensions == 2
                   ? "    gl_Position = transform * vec4(point.xy, 0, 1);\n"
                   : "    gl_Position = transform * vec4(point.xyz, 1);\n";
-    if (pointSize) source += "    gl_PointSize = psize;\n";
+    if (pointSize) {
+        source += "    gl_PointSize = psize;\n";
+        source += "    flatColor = vec4(marker_color.rgb, 1.0);\n";
+    }
     source += "}\n";
     return source;
 }
 
 std::string markerShader(const int type) {
-    return marker_head + marker_shape + markerMain(std::to_string(type));
+    return marker_head + markerShapeOf(type) +
+           markerMain("markerCovers(gl_PointCoord)");
 }
 
 std::string plainMarkerShader(const int type) {
     return R"(#version 330
-uniform vec4 marker_color;
+flat in vec4 flatColor;
 out vec4 outputColor;
-)" + marker_shape +
+)" + markerShapeOf(type) +
            R"(void main(void) {
-    if (!markerCovers()" +
-           std::to_string(type) + R"(, gl_PointCoord)) discard;
-    outputColor = vec4(marker_color.rgb, 1.0);
+    if (!markerCovers(gl_PointCoord)) discard;
+    outputColor = flatColor;
 }
 )";
 }

@@ -16,7 +16,9 @@
 // Each program comes in two variants: the per-vertex one, which reads the
 // colour and alpha buffers and has switches for them, and the plain one,
 // which draws what the per-vertex one draws with its switches off, without
-// reading those buffers or passing a colour from stage to stage.
+// reading those buffers. Plain programs whose primitives have many
+// fragments each pass their one colour on from the vertices as
+// `flat vec4 flatColor`, which fragments read more cheaply than a uniform.
 
 #include <string>
 
@@ -47,6 +49,12 @@ extern const std::string histogram_fs;
 /// histogram_fs with its switches off: "barColor" rgb, opaque.
 extern const std::string single_color_fs;
 
+/// The colour `flat in vec4 flatColor` as it comes, for programs whose
+/// earlier stage passes the plain colour on: a fragment reads a colour
+/// passed on more cheaply than a uniform, which pays where primitives have
+/// many fragments each.
+extern const std::string flat_color_fs;
+
 /// Height colouring inside the chart's box: uniforms "minmaxs" (vec2[3]),
 /// "isPVCOn", "isPVAOn". Fragments outside the box are discarded.
 extern const std::string plot3_fs;
@@ -63,13 +71,15 @@ extern const std::string plain_plot3_fs;
 extern const std::string marker_fs;
 
 /// The plain vertex shader of points in 2 or 3 dimensions: "point" at
-/// "transform", and with `pointSize` the sprite size "psize".
+/// "transform", and with `pointSize` the sprite size "psize" and the
+/// marker colour "marker_color" rgb, opaque, passed on as flatColor.
 std::string plainPointVertexShader(int dimensions, bool pointSize);
 
-/// marker_fs with the shape `type` built in.
+/// marker_fs with the shape `type` built in: its test alone.
 std::string markerShader(int type);
 
-/// markerShader with its switches off: "marker_color" rgb, opaque.
+/// markerShader with its switches off: the flatColor of
+/// plainPointVertexShader with `pointSize`.
 std::string plainMarkerShader(int type);
 
 }  // namespace glsl

@@ -49,6 +49,9 @@ in vec3 arrowDirection[];
 #ifdef PER_VERTEX
 in vec4 arrowColor[];
 out vec4 pervcol;
+#else
+uniform vec4 barColor;
+flat out vec4 flatColor;
 #endif
 const float SCALE = 0.05;
 vec3 base;
@@ -70,6 +73,8 @@ void drawFrame() {
 void corner(vec3 v) {
 #ifdef PER_VERTEX
     pervcol = arrowColor[0];
+#else
+    flatColor = vec4(barColor.rgb, 1.0);
 #endif
     gl_Position = drawnBase + v.x * drawnAxes[0] + v.y * drawnAxes[1] +
                   v.z * drawnAxes[2];
@@ -193,7 +198,7 @@ ProgramSource arrowSource(const int dimensions, const bool perVertex) {
     const std::string head =
         perVertex ? "#version 330\n#define PER_VERTEX\n" : "#version 330\n";
     return {head + glsl::vector_field_vs,
-            perVertex ? glsl::histogram_fs : glsl::single_color_fs,
+            perVertex ? glsl::histogram_fs : glsl::flat_color_fs,
             head + glsl::arrow_gs_head +
                 (dimensions == 2 ? glsl::vector_field2d_gs
                                  : glsl::vector_field_gs)};
