@@ -311,11 +311,12 @@ void chart2d_impl::generateChartData() {
     }
     finish(decoration.ticks[0], first);
 
-    // Grid lines through every tick.
+    // Grid lines through every tick inside the border: the lines through
+    // the outermost ticks would run along the border, which covers them.
     first = here();
     pushLine(-1.f, 0.f, 1.f, 0.f);
     pushLine(0.f, -1.f, 0.f, 1.f);
-    for (int j = 1; j <= half; ++j) {
+    for (int j = 1; j < half; ++j) {
         const float d = static_cast<float>(j) * step;
         pushLine(-1.f, -d, 1.f, -d);
         pushLine(-1.f, d, 1.f, d);
