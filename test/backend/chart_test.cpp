@@ -314,41 +314,51 @@ TEST_F(ChartInternals, RenderableAddedTwiceIsDrawnTwice) {
 // The labels, titles and legend lines are laid out, and their quads sent
 // to OpenGL, when something they show changes, not on every frame: limits,
 // titles, the legend anchor, a renderable added, a legend text, the
-// viewport's size. A new colour of a renderable needs no new layout.
+// viewport's size. A new colour of a renderable needs no new layout. The
+// labels and titles of 3D charts (which have no legend) likewise.
 TEST_F(ChartInternals, TextIsLaidOutOnlyWhenItChanges) {
-    pn_chart c = nullptr;
-    ASSERT_EQ(pn_create_chart(&c, PN_CHART_2D), PN_SUCCESS);
-    charts.push_back(c);
-    auto& chart = dynamic_cast<opengl::chart2d_impl&>(*getChart(c)->impl());
-    auto uploadsAfter = [&](const char* step, int w, int h) {
-        SCOPED_TRACE(step);
-        EXPECT_EQ(pn_render_chart(window, c, 0, 0, w, h), PN_SUCCESS);
-        EXPECT_EQ(pn_render_chart(window, c, 0, 0, w, h), PN_SUCCESS);
-        return chart.textBlock().uploadCount();
-    };
-    EXPECT_EQ(uploadsAfter("first frames", 200, 150), 1u);
-    EXPECT_EQ(uploadsAfter("nothing changed", 200, 150), 1u);
+    for (const pn_chart_type type : {PN_CHART_2D, PN_CHART_3D}) {
+        SCOPED_TRACE(type == PN_CHART_2D ? "2D" : "3D");
+        pn_chart c = nullptr;
+        ASSERT_EQ(pn_create_chart(&c, type), PN_SUCCESS);
+        charts.push_back(c);
+        const opengl::AbstractChart& chart = *getChart(c)->impl();
+        auto uploadsAfter = [&](const char* step, int w, int h) {
+            SCOPED_TRACE(step);
+            EXPECT_EQ(pn_render_chart(window, c, 0, 0, w, h), PN_SUCCESS);
+            EXPECT_EQ(pn_render_chart(window, c, 0, 0, w, h), PN_SUCCESS);
+            return chart.textBlock().uploadCount();
+        };
+        EXPECT_EQ(uploadsAfter("first frames", 200, 150), 1u);
+        EXPECT_EQ(uploadsAfter("nothing changed", 200, 150), 1u);
 
-    ASSERT_EQ(pn_set_chart_axes_limits(c, 0, 2, 0, 2, 0, 1), PN_SUCCESS);
-    EXPECT_EQ(uploadsAfter("limits", 200, 150), 2u);
-    ASSERT_EQ(pn_set_chart_axes_titles(c, "x", "y", nullptr), PN_SUCCESS);
-    EXPECT_EQ(uploadsAfter("titles", 200, 150), 3u);
-    ASSERT_EQ(pn_set_chart_legend_position(c, 0.1f, 0.2f), PN_SUCCESS);
-    EXPECT_EQ(uploadsAfter("legend anchor", 200, 150), 4u);
-    EXPECT_EQ(uploadsAfter("viewport", 180, 150), 5u);
+        ASSERT_EQ(pn_set_chart_axes_limits(c, 0, 2, 0, 2, 0, 1), PN_SUCCESS);
+        EXPECT_EQ(uploadsAfter("limits", 200, 150), 2u);
+        ASSERT_EQ(pn_set_chart_axes_titles(c, "x", "y", "z"), PN_SUCCESS);
+        EXPECT_EQ(uploadsAfter("titles", 200, 150), 3u);
+        EXPECT_EQ(uploadsAfter("viewport", 180, 150), 4u);
+        EXPECT_EQ(uploadsAfter("nothing changed since", 180, 150), 4u);
+        if (type == PN_CHART_3D) {
+            // One run, all black: labels and titles.
+            EXPECT_EQ(chart.textBlock().runCount(), 1u);
+            continue;
+        }
 
-    pn_plot p = nullptr;
-    ASSERT_EQ(pn_add_plot_to_chart(&p, c, 2, PN_FLOAT, PN_PLOT_LINE,
-                                   PN_MARKER_NONE),
-              PN_SUCCESS);
-    plots.push_back(p);
-    EXPECT_EQ(uploadsAfter("renderable added", 180, 150), 6u);
-    ASSERT_EQ(pn_set_plot_legend(p, "sine"), PN_SUCCESS);
-    EXPECT_EQ(uploadsAfter("legend text", 180, 150), 7u);
-    ASSERT_EQ(pn_set_plot_color(p, 0, 0, 1, 1), PN_SUCCESS);
-    EXPECT_EQ(uploadsAfter("colour", 180, 150), 7u);
-    // Run 0 holds the black texts, run 1 the plot's legend line.
-    EXPECT_EQ(chart.textBlock().runCount(), 2u);
+        ASSERT_EQ(pn_set_chart_legend_position(c, 0.1f, 0.2f), PN_SUCCESS);
+        EXPECT_EQ(uploadsAfter("legend anchor", 180, 150), 5u);
+        pn_plot p = nullptr;
+        ASSERT_EQ(pn_add_plot_to_chart(&p, c, 2, PN_FLOAT, PN_PLOT_LINE,
+                                       PN_MARKER_NONE),
+                  PN_SUCCESS);
+        plots.push_back(p);
+        EXPECT_EQ(uploadsAfter("renderable added", 180, 150), 6u);
+        ASSERT_EQ(pn_set_plot_legend(p, "sine"), PN_SUCCESS);
+        EXPECT_EQ(uploadsAfter("legend text", 180, 150), 7u);
+        ASSERT_EQ(pn_set_plot_color(p, 0, 0, 1, 1), PN_SUCCESS);
+        EXPECT_EQ(uploadsAfter("colour", 180, 150), 7u);
+        // Run 0 holds the black texts, run 1 the plot's legend line.
+        EXPECT_EQ(chart.textBlock().runCount(), 2u);
+    }
 }
 
 

@@ -22,20 +22,32 @@ namespace {
 
 const float kBlack[4] = {0.f, 0.f, 0.f, 1.f};
 
-// A 200 x 100 colour target, white, with the viewport over all of it.
+// A 200 x 100 colour target, white, with the viewport over all of it; with
+// `samples`, multisampled like a window's, and read through a resolve.
 class Canvas {
   public:
     static constexpr int W = 200;
     static constexpr int H = 100;
 
-    Canvas() {
+    explicit Canvas(int samples = 0) {
         glGenFramebuffers(1, &fbo);
         glGenRenderbuffers(1, &colour);
         glBindRenderbuffer(GL_RENDERBUFFER, colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, W, H);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8,
+                                         W, H);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
                                   GL_RENDERBUFFER, colour);
+        if (samples > 0) {
+            glGenFramebuffers(1, &resolveFbo);
+            glGenRenderbuffers(1, &resolved);
+            glBindRenderbuffer(GL_RENDERBUFFER, resolved);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, W, H);
+            glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                      GL_RENDERBUFFER, resolved);
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        }
         glViewport(0, 0, W, H);
         clear();
     }
@@ -43,6 +55,8 @@ class Canvas {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &fbo);
         glDeleteRenderbuffers(1, &colour);
+        if (resolveFbo) glDeleteFramebuffers(1, &resolveFbo);
+        if (resolved) glDeleteRenderbuffers(1, &resolved);
     }
 
     void clear() {
@@ -52,8 +66,16 @@ class Canvas {
 
     /// Red channel of every pixel, row 0 at the bottom.
     std::vector<unsigned char> read() const {
+        if (resolveFbo) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+            glBlitFramebuffer(0, 0, W, H, 0, 0, W, H, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+        }
         std::vector<unsigned char> rgba(W * H * 4);
         glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         std::vector<unsigned char> red(W * H);
         for (size_t i = 0; i < red.size(); ++i) red[i] = rgba[i * 4];
         return red;
@@ -62,6 +84,8 @@ class Canvas {
   private:
     GLuint fbo = 0;
     GLuint colour = 0;
+    GLuint resolveFbo = 0;
+    GLuint resolved = 0;
 };
 
 // Bounding box of the pixels clearly darker than the white background.
@@ -313,6 +337,61 @@ TEST_F(Font, QueuedTextsDrawLikeSeparateRenders) {
     canvas.clear();
     font.renderQueued(context.windowId(), kBlack);
     EXPECT_EQ(inkOf(canvas.read()).count, 0);
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+}
+
+// A block draws what its texts drawn one by one draw, into a multisampled
+// target as well: texts that all start on whole pixels of the viewport
+// (drawn without multisampling, their glyphs covering whole pixels) and
+// texts that do not. Multisampling is on again after the block.
+TEST_F(Font, BlocksDrawWhatSeparateRendersDraw) {
+    font.loadSystemFont("Vera");
+    Canvas multisampled(4);
+    struct Text {
+        float x, y;
+        const char* text;
+        size_t size;
+        bool vertical;
+    };
+    const struct {
+        const char* name;
+        bool whole;
+        std::vector<Text> texts;
+    } cases[] = {
+        {"whole pixels", true,
+         {{10, 60, "Hello", 24, false},
+          {120, 20, "AB", 16, false},
+          {100, 10, "Up", 24, true}}},
+        {"between pixels", false,
+         {{10.5f, 60.25f, "Hello", 24, false},
+          {120, 20, "AB", 16, false},
+          {100.75f, 10.5f, "Up", 24, true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        multisampled.clear();
+        font.setOthro2D(Canvas::W, Canvas::H);
+        for (const Text& t : c.texts) {
+            const float pos[2] = {t.x, t.y};
+            font.render(context.windowId(), pos, kBlack, t.text, t.size,
+                        t.vertical);
+        }
+        const std::vector<unsigned char> separate = multisampled.read();
+        ASSERT_GT(inkOf(separate).count, 100);
+
+        multisampled.clear();
+        TextBlock block;
+        block.clear(Canvas::W, Canvas::H);
+        for (const Text& t : c.texts) {
+            const float pos[2] = {t.x, t.y};
+            block.add(font, pos, t.text, t.size, t.vertical);
+        }
+        block.endRun();
+        EXPECT_EQ(block.onWholePixels(), c.whole);
+        font.draw(context.windowId(), block, Canvas::W, Canvas::H);
+        EXPECT_EQ(multisampled.read(), separate);
+        EXPECT_TRUE(glIsEnabled(GL_MULTISAMPLE) == GL_TRUE);
+    }
     EXPECT_EQ(glGetError(), GL_NO_ERROR);
 }
 

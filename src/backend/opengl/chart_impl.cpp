@@ -218,38 +218,14 @@ size_t AbstractChart::makeAxisLabels(std::vector<std::string>& labels,
     return longest;
 }
 
-void AbstractChart::queueTickLabels(font_impl& font, const int areaW,
-                                    const int areaH,
-                                    const std::vector<std::string>& labels,
-                                    const glm::mat4& transform,
-                                    const int offset,
-                                    const bool useZ) const {
-    font.setOthro2D(areaW, areaH);
-    const float w = static_cast<float>(areaW);
-    const float h = static_cast<float>(areaH);
-    for (size_t i = 0; i < labels.size(); ++i) {
-        const size_t k = static_cast<size_t>(offset) + i;
-        const glm::vec4 p(tickTextX[k], tickTextY[k],
-                          useZ ? tickTextZ[k] : 0.f, 1.f);
-        const glm::vec4 c = transform * p;
-        float x = (c.x / c.w + 1.f) * w * 0.5f;
-        float y = (c.y / c.w + 1.f) * h * 0.5f;
-        // Estimated width: 8 pixels a character at size 16.
-        const float width =
-            static_cast<float>(labels[i].length()) * 0.5f * 16.f;
-        if (offset < tickCount) {
-            x -= static_cast<float>(tickSize) + width;
-            y = static_cast<float>(static_cast<double>(y) - 5.76);
-        } else if (offset < 2 * tickCount) {
-            x -= width * 0.5f;
-            y = static_cast<float>(static_cast<double>(y) - 21.12);
-        } else {
-            x -= width;
-            y -= 16.f;
-        }
-        const float pos[2] = {x, y};
-        font.queue(pos, labels[i].c_str(), 16, false);
-    }
+bool AbstractChart::textIsStale(const int vPW, const int vPH) const {
+    return textStale || vPW != textWidth || vPH != textHeight;
+}
+
+void AbstractChart::textLaidOut(const int vPW, const int vPH) {
+    textWidth = vPW;
+    textHeight = vPH;
+    textStale = false;
 }
 
 // 2D chart ------------------------------------------------------------------
@@ -460,11 +436,11 @@ void chart2d_impl::drawText(const int windowId, const PlotArea& area,
     if (textIsStale(vPW, vPH)) layOutText(area, vPW, vPH);
     for (size_t i = 0; i < renderables.size(); ++i)
         text.setColor(i + 1, renderables[i]->getColor());
-    labelFont->draw(windowId, text);
+    labelFont->draw(windowId, text, vPW, vPH);
 }
 
 bool chart2d_impl::textIsStale(const int vPW, const int vPH) const {
-    if (textStale || vPW != textWidth || vPH != textHeight) return true;
+    if (AbstractChart::textIsStale(vPW, vPH)) return true;
     if (laidOutLegends.size() != renderables.size()) return true;
     for (size_t i = 0; i < renderables.size(); ++i) {
         if (renderables[i]->getLegend() != laidOutLegends[i]) return true;
@@ -478,9 +454,7 @@ void chart2d_impl::layOutText(const PlotArea& area, const int vPW,
     layOutLabelsAndTitles(area, vPW, vPH);
     text.endRun();
     layOutLegend(area, vPW, vPH);
-    textWidth = vPW;
-    textHeight = vPH;
-    textStale = false;
+    textLaidOut(vPW, vPH);
 }
 
 void chart2d_impl::layOutLabelsAndTitles(const PlotArea& area,
@@ -731,12 +705,11 @@ void chart3d_impl::render(const int windowId, const int x, const int y,
     // Nothing fits into a viewport without area, and the label layout
     // divides by its size.
     if (vPW <= 0 || vPH <= 0) return;
-    const std::shared_ptr<font_impl> font = getChartFont();
 
     drawGrid(windowId);
     drawRenderablesInViewport(windowId, x, y, vPW, vPH, view, orient);
     drawAxisLinesAndTicks(windowId);
-    drawLabelsAndTitles(windowId, vPW, vPH, *font);
+    drawLabelsAndTitles(windowId, vPW, vPH);
     CheckGL("End chart3d_impl::render");
 }
 
@@ -775,24 +748,29 @@ void chart3d_impl::drawAxisLinesAndTicks(const int windowId) {
 }
 
 void chart3d_impl::drawLabelsAndTitles(const int windowId, const int vPW,
-                                       const int vPH, font_impl& font) {
-    // Labels and titles are laid out in pixels of the label area, which
-    // the font stretches over the whole viewport. Without room for it
+                                       const int vPH) {
+    // Labels and titles are laid out in pixels of the label area, which is
+    // stretched over the whole viewport, when something they show changed;
+    // drawn from the block's buffer otherwise. Without room for the area
     // there is no text.
     const LabelArea area = labelArea(vPW, vPH);
     if (area.width <= 0 || area.height <= 0) return;
-    const glm::mat4& transform = decorationTransform();
-    queueTickLabels(font, area.width, area.height, zLabels, transform, 0,
-                    true);
-    queueTickLabels(font, area.width, area.height, yLabels, transform,
-                    tickCount, true);
-    queueTickLabels(font, area.width, area.height, xLabels, transform,
-                    2 * tickCount, true);
+    if (textIsStale(vPW, vPH)) layOutText(area, vPW, vPH);
+    labelFont->draw(windowId, text, vPW, vPH);
+}
+
+void chart3d_impl::layOutText(const LabelArea& area, const int vPW,
+                              const int vPH) {
+    text.clear(area.width, area.height);
+    layOutTickLabels(area, zLabels, 0);
+    layOutTickLabels(area, yLabels, tickCount);
+    layOutTickLabels(area, xLabels, 2 * tickCount);
 
     // Titles at the middle of their axis line: Z left of it reading
     // upward, lifted by half its length; Y right of and under the Y line;
     // X left of and under the X line.
-    font.setOthro2D(area.width, area.height);
+    const font_impl& font = *labelFont;
+    const glm::mat4& transform = decorationTransform();
     const float w = static_cast<float>(area.width);
     const float h = static_cast<float>(area.height);
     const float tick = static_cast<float>(tickSize);
@@ -811,7 +789,7 @@ void chart3d_impl::drawLabelsAndTitles(const int windowId, const int vPW,
     if (!zTitle.empty()) {
         const glm::vec2 b = anchor(-1.f, -1.f, 0.f);
         const float pos[2] = {b.x - 6.f * tickW, b.y + lift(zTitle)};
-        font.queue(pos, zTitle.c_str(), 16, true);
+        text.add(font, pos, zTitle, 16, true);
     }
     if (!yTitle.empty()) {
         const glm::vec2 b = anchor(1.f, 0.f, -1.f);
@@ -820,15 +798,47 @@ void chart3d_impl::drawLabelsAndTitles(const int windowId, const int vPW,
         const float pos[2] = {
             static_cast<float>(static_cast<double>(b.x) + shift),
             b.y - 4.f * tickH};
-        font.queue(pos, yTitle.c_str(), 16, false);
+        text.add(font, pos, yTitle, 16);
     }
     if (!xTitle.empty()) {
         const glm::vec2 b = anchor(0.f, -1.f, -1.f);
         const float pos[2] = {b.x - (tickW + lift(xTitle)),
                               b.y - 4.f * tickH};
-        font.queue(pos, xTitle.c_str(), 16, false);
+        text.add(font, pos, xTitle, 16);
     }
-    font.renderQueued(windowId, BLACK);
+    text.endRun();  // all black
+    textLaidOut(vPW, vPH);
+}
+
+void chart3d_impl::layOutTickLabels(const LabelArea& area,
+                                    const std::vector<std::string>& labels,
+                                    const int offset) {
+    const font_impl& font = *labelFont;
+    const glm::mat4& transform = decorationTransform();
+    const float w = static_cast<float>(area.width);
+    const float h = static_cast<float>(area.height);
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const size_t k = static_cast<size_t>(offset) + i;
+        const glm::vec4 p(tickTextX[k], tickTextY[k], tickTextZ[k], 1.f);
+        const glm::vec4 c = transform * p;
+        float x = (c.x / c.w + 1.f) * w * 0.5f;
+        float y = (c.y / c.w + 1.f) * h * 0.5f;
+        // Estimated width: 8 pixels a character at size 16.
+        const float width =
+            static_cast<float>(labels[i].length()) * 0.5f * 16.f;
+        if (offset < tickCount) {
+            x -= static_cast<float>(tickSize) + width;
+            y = static_cast<float>(static_cast<double>(y) - 5.76);
+        } else if (offset < 2 * tickCount) {
+            x -= width * 0.5f;
+            y = static_cast<float>(static_cast<double>(y) - 21.12);
+        } else {
+            x -= width;
+            y -= 16.f;
+        }
+        const float pos[2] = {x, y};
+        text.add(font, pos, labels[i], 16);
+    }
 }
 
 }  // namespace opengl

@@ -100,6 +100,9 @@ class AbstractChart : public AbstractRenderable {
     size_t renderableCount() const { return renderables.size(); }
     /// Where the parts of the decoration buffer lie.
     const Decoration& getDecoration() const { return decoration; }
+    /// The laid-out labels and titles, run 0, all black; a 2D chart adds one
+    /// run per renderable's legend line.
+    const TextBlock& textBlock() const { return text; }
 
     /// The chart and every renderable it draws were made in `group`.
     bool drawableIn(const ShareGroup* group) const override;
@@ -131,13 +134,11 @@ class AbstractChart : public AbstractRenderable {
     /// Rebuilds the tick-label texts from the limits.
     virtual void generateTickLabels() = 0;
 
-    /// Queues one axis's labels in `font` (drawn with its next queued
-    /// draw); `offset` is the index of the axis's first anchor and tells
-    /// which axis it is.
-    void queueTickLabels(font_impl& font, const int areaW, const int areaH,
-                         const std::vector<std::string>& labels,
-                         const glm::mat4& transform, const int offset,
-                         const bool useZ) const;
+    /// Whether the texts need laying out again for a vpW by vpH viewport:
+    /// something they show changed, or the viewport's size.
+    virtual bool textIsStale(const int vPW, const int vPH) const;
+    /// Records that the texts were laid out for a vpW by vpH viewport.
+    void textLaidOut(const int vPW, const int vPH);
 
     /// The labels of one axis with limits lo and hi, in tick order; returns
     /// the length of the longest label other than the centre one.
@@ -178,6 +179,11 @@ class AbstractChart : public AbstractRenderable {
     /// Whether limits, titles, the legend anchor or the renderables changed
     /// since the chart's texts were last laid out.
     bool textStale = true;
+    /// The texts as laid out, drawn frame after frame, and the viewport
+    /// they were laid out for.
+    TextBlock text;
+    int textWidth = 0;
+    int textHeight = 0;
     /// The chart font of the share group the chart was made in: what label
     /// widths are measured with.
     std::shared_ptr<font_impl> labelFont;
@@ -204,9 +210,6 @@ class chart2d_impl : public AbstractChart {
     PlotArea plotArea(const int x, const int y, const int vPW,
                       const int vPH) const;
 
-    /// The laid-out labels, titles and legend: run 0 the black texts, then
-    /// one run per renderable's legend line.
-    const TextBlock& textBlock() const { return text; }
     int getEffectiveRightMargin() const { return effectiveRightMargin; }
 
   protected:
@@ -219,8 +222,8 @@ class chart2d_impl : public AbstractChart {
     void drawText(const int windowId, const PlotArea& area, const int vPW,
                   const int vPH);
 
-    /// Whether the texts need laying out again for a vpW by vpH viewport.
-    bool textIsStale(const int vPW, const int vPH) const;
+    /// Also whether a legend text changed.
+    bool textIsStale(const int vPW, const int vPH) const override;
     /// Lays out the tick labels and titles, then the legend lines, in
     /// pixels of the viewport.
     void layOutText(const PlotArea& area, const int vPW, const int vPH);
@@ -239,9 +242,6 @@ class chart2d_impl : public AbstractChart {
     /// The right margin used when drawing: `rightMargin`, or more where
     /// the last X label needs it.
     int effectiveRightMargin = 0;
-    TextBlock text;
-    int textWidth = 0;   // the viewport the texts are laid out for
-    int textHeight = 0;
     std::vector<std::string> laidOutLegends;
 };
 
@@ -288,7 +288,15 @@ class chart3d_impl : public AbstractChart {
                                    const glm::mat4& orient);
     void drawAxisLinesAndTicks(const int windowId);
     void drawLabelsAndTitles(const int windowId, const int vPW,
-                             const int vPH, font_impl& font);
+                             const int vPH);
+
+    /// Lays out the tick labels and titles in pixels of the label area.
+    void layOutText(const LabelArea& area, const int vPW, const int vPH);
+    /// Adds one axis's labels; `offset` is the index of the axis's first
+    /// anchor and tells which axis it is.
+    void layOutTickLabels(const LabelArea& area,
+                          const std::vector<std::string>& labels,
+                          const int offset);
 
     void bindResources(const int windowId) override;
     void unbindResources() const override;

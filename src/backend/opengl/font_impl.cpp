@@ -10,6 +10,7 @@
 #include FT_GLYPH_H
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -577,12 +578,22 @@ void font_impl::renderQueued(int windowId, const float color[4]) {
     CheckGL("End font_impl::renderQueued");
 }
 
-void font_impl::draw(int windowId, TextBlock& block) {
+void font_impl::draw(int windowId, TextBlock& block, const int viewportWidth,
+                     const int viewportHeight) {
     CheckGL("Begin font_impl::draw");
     if (!face) return;
     requireContext();
 
     block.upload();
+    // Glyph quads have whole-pixel sizes. Started on whole pixels of an area
+    // as large as the viewport, they cover every sample of a pixel or none,
+    // and each pixel takes its fragment's colour whether the samples are
+    // rasterised one by one or all at once: without multisampling the same
+    // pixels cost less.
+    const bool wholePixels = block.onWholePixels() &&
+                             block.width == viewportWidth &&
+                             block.height == viewportHeight;
+    const CapabilityScope multisample(GL_MULTISAMPLE, !wholePixels);
     beginText(glm::ortho(0.0f, static_cast<float>(block.width), 0.0f,
                          static_cast<float>(block.height), -1.0f, 1.0f));
     block.bindResources(windowId);
@@ -608,12 +619,15 @@ void TextBlock::clear(const int w, const int h) {
     runStart = 0;
     width = w;
     height = h;
+    wholePixels = true;
     uploaded = false;
 }
 
 void TextBlock::add(const font_impl& font, const float pos[2],
                     const std::string& text, const size_t fontSize,
                     const bool isVertical) {
+    wholePixels = wholePixels && pos[0] == std::floor(pos[0]) &&
+                  pos[1] == std::floor(pos[1]);
     const size_t used = vertices.size();
     vertices.resize(
         font.layOut(vertices, used, pos, text.c_str(), fontSize, isVertical));

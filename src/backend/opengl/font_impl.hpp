@@ -105,6 +105,8 @@ class TextBlock {
     /// The colour of a closed run, read when the block is drawn.
     void setColor(size_t run, const float color[4]);
     size_t runCount() const { return runs.size(); }
+    /// Whether every text since the last clear starts on a whole pixel.
+    bool onWholePixels() const { return wholePixels; }
     /// How often the quads went to the buffer.
     size_t uploadCount() const { return uploads; }
 
@@ -126,6 +128,7 @@ class TextBlock {
     GLint runStart = 0;
     int width = 1;
     int height = 1;
+    bool wholePixels = true;
     bool uploaded = false;
     size_t uploads = 0;
     GLBuffer buffer;
@@ -172,9 +175,13 @@ class font_impl {
     void renderQueued(int windowId, const float color[4]);
     /// Draws the closed runs of a block in their colours, one draw call
     /// each (empty runs none), setting and restoring state as render()
-    /// does. The block is laid out with this font; the font's own
-    /// projection stays as it was.
-    void draw(int windowId, TextBlock& block);
+    /// does, over the current viewport of viewportWidth x viewportHeight
+    /// pixels. The block is laid out with this font; the font's own
+    /// projection stays as it was. A block whose texts all start on whole
+    /// pixels of an area the viewport's size is drawn without multisampling
+    /// (the same pixels: its glyphs cover whole pixels).
+    void draw(int windowId, TextBlock& block, int viewportWidth,
+              int viewportHeight);
 
     /// True once a font file has been loaded completely.
     bool isLoaded() const;
