@@ -419,6 +419,8 @@ void window_impl::draw(const std::shared_ptr<AbstractRenderable>& renderable) {
                      0, SHARED_OBJECTS);
     }
     widget->resetCloseFlag();
+    // The framebuffer's size now, asked once per frame (a round trip to the
+    // window system): the frame is drawn and read back at it.
     widget->updateFramebufferSize();
     widget->ensurePixelBuffer();
 
@@ -499,7 +501,9 @@ void window_impl::draw(int row, int col,
 
 void window_impl::swapBuffers() {
     MakeContextCurrent(this);
-    widget->ensurePixelBuffer();
+    // The framebuffer may have changed size since the last callback (which
+    // comes with the next poll): read it back at the size it has now.
+    widget->updateFramebufferSize();
     widget->swapBuffers();
     widget->pollEvents();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

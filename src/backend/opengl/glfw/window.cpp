@@ -165,9 +165,6 @@ void Widget::setSize(unsigned w, unsigned h) {
 
 void Widget::swapBuffers() {
     requireContext();
-    // The framebuffer may have changed size since the last callback (which
-    // comes with the next poll): read it back at the size it has now.
-    updateFramebufferSize();
     ensurePixelBuffer();
     // The back buffer is read just before it is presented: the same pixels
     // as the frame shown (the front buffer is not readable everywhere). It

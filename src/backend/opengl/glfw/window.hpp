@@ -49,8 +49,9 @@ class Widget {
     void setSize(unsigned w, unsigned h);
 
     /// Reads the back buffer into the read-back buffer (remade first when the
-    /// framebuffer size changed), then presents it. Needs this widget's
-    /// context current.
+    /// recorded framebuffer size changed), then presents it. Needs this
+    /// widget's context current. The size is the one recorded: callers ask
+    /// for the size now (updateFramebufferSize) once per frame, before it.
     void swapBuffers();
     void hide();
     void show();
