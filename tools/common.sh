@@ -8,6 +8,16 @@ say() { printf '== [%4ds] %s\n' "$SECONDS" "$*"; }
 PLAIN_BUILD_DIR=build
 PLAIN_OPTIONS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLENX_WERROR=ON)
 
+# llvmpipe compiles every shader it draws with into machine code, with LLVM,
+# in every process: most of a short test's time. Mesa keeps that code in a
+# cache on disk; this one lives in the build tree, so the tests of both
+# passes, the consumers and the examples share it, and a fresh checkout
+# starts with an empty one as CI does.
+if [ -z "${MESA_SHADER_CACHE_DIR:-}" ]; then
+  export MESA_SHADER_CACHE_DIR=$PWD/$PLAIN_BUILD_DIR/mesa-shader-cache
+  mkdir -p "$MESA_SHADER_CACHE_DIR"
+fi
+
 # Ninja, when installed, schedules the build with less overhead than make
 # (tools/install-deps.sh installs it); a directory keeps the generator it
 # was first configured with.

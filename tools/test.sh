@@ -62,16 +62,17 @@ consumers "$PLAIN_BUILD_DIR"
 say "sanitized build and tests"
 # LeakSanitizer stops every thread at exit to scan for leaks; llvmpipe's
 # rasterizer threads winding down at that moment crash its tracer. Rendering
-# on the calling thread (and no shader-cache thread) avoids the race.
+# on the calling thread avoids the race. (The shader cache's writer thread
+# is joined by Mesa's exit handler, which runs before the leak check.)
 export LP_NUM_THREADS=0
-export MESA_SHADER_CACHE_DISABLE=true
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_odr_violation=0
 export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$root/tools/ubsan.supp
 # Only the library and the tests. Light optimisation and line tables only:
 # the sanitizers' reports keep function, file and line, and the instrumented
 # build compiles in a third to a half of the time of -O2 -g. The plain build
-# above keeps the warnings that need full optimisation.
+# above keeps the warnings that need full optimisation. (The tests' own code
+# is compiled without optimisation in both builds: see test/CMakeLists.txt.)
 sanitize_flags="-Og -g1 -DNDEBUG"
 run_suite build-sanitize "${PLAIN_OPTIONS[@]}" -DPLENX_SANITIZE=ON \
   -DPLENX_BUILD_EXAMPLES=OFF -DPLENX_BUILD_BENCH=OFF \
