@@ -77,8 +77,11 @@ std::string refusal(const char* file, const Case& c) {
            std::to_string(c.index) + "\nExpected : " + c.name + " != NULL\n$";
 }
 
+// Nothing in this file makes a window or starts a thread, so each child is
+// forked as the process stands ("fast") rather than started anew: a tenth
+// of the time, most of all under the sanitizers.
 void expectRefused(const char* file, const std::vector<Case>& cases) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, "fast");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.function) + ", " + c.name);
         EXPECT_EXIT(runAndReport(c), ::testing::ExitedWithCode(0),
