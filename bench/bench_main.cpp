@@ -386,7 +386,9 @@ struct Options {
     double burst = 0.2;
     std::vector<size_t> rssSizes = {1000000, 4000000};
     int rssRuns = 5;
-    int startupRuns = 9;
+    // Start-up pairs are cheap (well under a second each) and noisy on a
+    // shared machine: many of them make the median ratio steady.
+    int startupRuns = 21;
     std::string filter;
 };
 
@@ -741,11 +743,13 @@ int runChildMode(int argc, char** argv) {
 void usage() {
     std::puts(
         "usage: plenx_bench [--quick] [--reps N] [--seconds S] [--burst S]\n"
-        "                   [--filter TEXT]\n"
+        "                   [--startup-runs N] [--filter TEXT]\n"
         "  --quick       smoke run: 2 rounds of 0.1 s, small memory sizes\n"
         "  --reps N      rounds per side and case (default 5)\n"
         "  --seconds S   measured time per side and round (default 1)\n"
         "  --burst S     frames of one side before the other's turn (default 0.2)\n"
+        "  --startup-runs N  start-up pairs, one fresh process per side\n"
+        "                (default 21)\n"
         "  --filter TEXT only the rows whose name holds TEXT (a case such as\n"
         "                \"line 1e6\", or \"memory\", or \"startup\")");
 }
@@ -774,6 +778,8 @@ int main(int argc, char** argv) {
                 options.seconds = std::max(0.01, std::atof(argv[++i]));
             } else if (arg == "--burst" && hasValue) {
                 options.burst = std::max(0.0, std::atof(argv[++i]));
+            } else if (arg == "--startup-runs" && hasValue) {
+                options.startupRuns = std::max(1, std::atoi(argv[++i]));
             } else if (arg == "--filter" && hasValue) {
                 options.filter = argv[++i];
             } else {
