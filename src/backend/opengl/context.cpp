@@ -3,6 +3,7 @@
 #include <backend/err_common.hpp>
 #include <backend/opengl/glfw/window.hpp>
 
+#include <glbinding/AbstractFunction.h>
 #include <glbinding/Binding.h>
 
 #include <atomic>
@@ -134,16 +135,51 @@ void requireContext() {
     }
 }
 
+const std::vector<glbinding::AbstractFunction*>& functionsResolvedAtOnce() {
+    using B = glbinding::Binding;
+    // Every OpenGL function the library calls (the test of this list reads
+    // them from the shared library's imports).
+    static const std::vector<glbinding::AbstractFunction*> functions = {
+        &B::ActiveTexture, &B::AttachShader, &B::BindBuffer, &B::BindBufferBase,
+        &B::BindTexture, &B::BindVertexArray, &B::BlendFuncSeparate,
+        &B::BufferData, &B::BufferSubData, &B::Clear, &B::ClearColor,
+        &B::CompileShader, &B::CopyBufferSubData, &B::CreateProgram,
+        &B::CreateShader, &B::DeleteBuffers, &B::DeleteProgram,
+        &B::DeleteShader, &B::DeleteTextures, &B::DeleteVertexArrays,
+        &B::DepthFunc, &B::DepthMask, &B::Disable, &B::DrawArrays,
+        &B::DrawArraysInstanced, &B::DrawElements, &B::Enable,
+        &B::EnableVertexAttribArray, &B::Finish, &B::Flush, &B::GenBuffers,
+        &B::GenTextures, &B::GenVertexArrays, &B::GetAttribLocation,
+        &B::GetBufferParameteri64v, &B::GetError, &B::GetIntegerv,
+        &B::GetProgramInfoLog, &B::GetProgramiv, &B::GetShaderInfoLog,
+        &B::GetShaderiv, &B::GetUniformBlockIndex, &B::GetUniformLocation,
+        &B::IsBuffer, &B::IsEnabled, &B::LinkProgram, &B::MapBuffer,
+        &B::PixelStorei, &B::PointSize, &B::ReadBuffer, &B::ReadPixels,
+        &B::Scissor, &B::ShaderSource, &B::TexImage2D, &B::TexParameteri,
+        &B::TexSubImage2D, &B::Uniform1f, &B::Uniform1i, &B::Uniform2fv,
+        &B::Uniform4fv, &B::UniformBlockBinding, &B::UniformMatrix4fv,
+        &B::UnmapBuffer, &B::UseProgram, &B::VertexAttribDivisor,
+        &B::VertexAttribPointer, &B::Viewport,
+    };
+    return functions;
+}
+
 void useBinding() {
     // No GLX context has this handle (an odd address): the record is the
     // library's own, whichever context is current.
     constexpr glbinding::ContextHandle LIBRARY_RECORD = 1;
     static std::once_flag made;
-    // Resolved at once: a function resolved on first use marks its entry
-    // resolved before it stores the address, which another thread calling
-    // it meanwhile would take for a missing function.
+    // The functions the library calls are resolved at once, before any
+    // thread uses the record: a function resolved on first use marks its
+    // entry resolved before it stores the address, which another thread
+    // calling it meanwhile would take for a missing function. The other
+    // functions of the binding (some 2800, which take about 2 ms to look
+    // up) are resolved on first use, by whoever calls them.
     std::call_once(made, [] {
-        glbinding::Binding::initialize(LIBRARY_RECORD, true, true);
+        glbinding::Binding::initialize(LIBRARY_RECORD, true, false);
+        for (glbinding::AbstractFunction* function : functionsResolvedAtOnce()) {
+            function->resolveAddress();
+        }
     });
     glbinding::Binding::useContext(LIBRARY_RECORD);
 }

@@ -16,8 +16,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 struct GLFWwindow;
+
+namespace glbinding {
+class AbstractFunction;
+}
 
 namespace plenx {
 namespace opengl {
@@ -104,9 +109,14 @@ void requireContext();
 /// context, kept until released, and glbinding 2.1.1 cannot release one
 /// without breaking the records of the others. On GLX the addresses do not
 /// depend on the context, so every context of the library uses one record,
-/// made and resolved whole on the first call: nothing is kept per window,
-/// and threads only read the record afterwards.
+/// made on the first call with the functions the library calls resolved:
+/// nothing is kept per window, and threads only read those entries
+/// afterwards.
 void useBinding();
+
+/// The functions useBinding resolves when it makes the record: every
+/// OpenGL function the library calls.
+const std::vector<glbinding::AbstractFunction*>& functionsResolvedAtOnce();
 
 /// Window ids whose contexts exist; deletions for other ids are dropped.
 void registerLiveWindow(int windowId);
