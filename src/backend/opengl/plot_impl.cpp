@@ -131,7 +131,12 @@ void plot_impl::render(const int windowId, const int x, const int y,
             glUniform1i(line.perVertexAlphas, perVertexAlphas);
         }
         bindResources(windowId);
-        glDrawArrays(GL_LINE_STRIP, 0, count);
+        if (dimensions == 2) {
+            glDrawArrays(GL_LINE_STRIP, 0, count);
+        } else {
+            const BoxClipScope clip;
+            glDrawArrays(GL_LINE_STRIP, 0, count);
+        }
         glBindVertexArray(0);
         line.program.unbind();
     }

@@ -2,6 +2,27 @@
 
 namespace glsl {
 
+namespace {
+
+// The chart's box in data coordinates, "minmaxs", as six clip distances of
+// the untransformed point: with GL_CLIP_DISTANCE0 to 5 on, the primitives
+// are cut at the box's faces before they are rasterised. Also gives the
+// point's height in the box: 0 at zmax, 1 at zmin.
+const std::string box_clip = R"(
+uniform vec2 minmaxs[3];
+float clipToBox(vec3 p) {
+    gl_ClipDistance[0] = p.x - minmaxs[0].x;
+    gl_ClipDistance[1] = minmaxs[0].y - p.x;
+    gl_ClipDistance[2] = p.y - minmaxs[1].x;
+    gl_ClipDistance[3] = minmaxs[1].y - p.y;
+    gl_ClipDistance[4] = p.z - minmaxs[2].x;
+    gl_ClipDistance[5] = minmaxs[2].y - p.z;
+    return (minmaxs[2].y - p.z) / (minmaxs[2].y - minmaxs[2].x);
+}
+)";
+
+}  // namespace
+
 const std::string marker2d_vs = R"(#version 330
 layout(location = 0) in vec2 point;
 layout(location = 1) in vec3 color;
@@ -26,10 +47,11 @@ layout(location = 3) in float pointsize;
 uniform mat4 transform;
 uniform bool isPVROn;
 uniform float psize;
-out vec4 hpoint;
+out float height;
 out vec4 pervcol;
+)" + box_clip + R"(
 void main(void) {
-    hpoint = vec4(point.xyz, 1);
+    height = clipToBox(point);
     pervcol = vec4(color, alpha);
     gl_Position = transform * vec4(point.xyz, 1);
     gl_PointSize = isPVROn ? pointsize : psize;
@@ -67,39 +89,26 @@ void main(void) {
 
 namespace {
 
-// Height colouring inside the chart's box, after the declaration of
-// "minmaxs". Height runs from 0 at zmax to 1 at zmin and picks a hue on the
-// colour circle: red at both ends.
-const std::string height_colour = R"(
+// The hue on the colour circle of a height from 0 to 1: red at both ends.
+const char* const hue_to_rgb = R"(
 vec3 hueToRgb(float h) {
     vec3 k = vec3(1.0, 2.0 / 3.0, 1.0 / 3.0);
     return clamp(abs(fract(vec3(h) + k) * 6.0 - 3.0) - 1.0, 0.0, 1.0);
-}
-bool outsideBox(vec4 p) {
-    bool outX = p.x < minmaxs[0].x || p.x > minmaxs[0].y;
-    bool outY = p.y < minmaxs[1].x || p.y > minmaxs[1].y;
-    bool outZ = p.z < minmaxs[2].x || p.z > minmaxs[2].y;
-    return outX || outY || outZ;
-}
-vec3 heightColour(vec4 p) {
-    return hueToRgb((minmaxs[2].y - p.z) / (minmaxs[2].y - minmaxs[2].x));
 }
 )";
 
 }  // namespace
 
-const std::string plot3_fs = R"(#version 330
-uniform vec2 minmaxs[3];
+const std::string plot3_fs = std::string(R"(#version 330
 uniform bool isPVCOn;
 uniform bool isPVAOn;
-in vec4 hpoint;
+in float height;
 in vec4 pervcol;
 out vec4 outputColor;
-)" + height_colour + R"(
+)") + hue_to_rgb + R"(
 void main(void) {
-    if (outsideBox(hpoint)) discard;
     float a = isPVAOn ? pervcol.a : 1.0;
-    vec3 rgb = isPVCOn ? pervcol.rgb : heightColour(hpoint);
+    vec3 rgb = isPVCOn ? pervcol.rgb : hueToRgb(height);
     outputColor = vec4(rgb, a);
 }
 )";
@@ -107,21 +116,20 @@ void main(void) {
 const std::string plain_plot3_vs = R"(#version 330
 layout(location = 0) in vec3 point;
 uniform mat4 transform;
-out vec4 hpoint;
+out float height;
+)" + box_clip + R"(
 void main(void) {
-    hpoint = vec4(point.xyz, 1);
+    height = clipToBox(point);
     gl_Position = transform * vec4(point.xyz, 1);
 }
 )";
 
-const std::string plain_plot3_fs = R"(#version 330
-uniform vec2 minmaxs[3];
-in vec4 hpoint;
+const std::string plain_plot3_fs = std::string(R"(#version 330
+in float height;
 out vec4 outputColor;
-)" + height_colour + R"(
+)") + hue_to_rgb + R"(
 void main(void) {
-    if (outsideBox(hpoint)) discard;
-    outputColor = vec4(heightColour(hpoint), 1.0);
+    outputColor = vec4(hueToRgb(height), 1.0);
 }
 )";
 

@@ -7,8 +7,10 @@
 //   - vertex attributes at the fixed locations below, so that one vertex
 //     array object of a renderable serves every program it draws with;
 //   - the vertex shaders pass the per-vertex colour on as `vec4 pervcol`
-//     (rgb from "color", a from "alpha"); plot3_vs also passes the
-//     untransformed point as `vec4 hpoint`;
+//     (rgb from "color", a from "alpha"); plot3_vs and plain_plot3_vs
+//     also pass the point's height in the chart's box as `float height`
+//     (0 at zmax, 1 at zmin) and write six clip distances that cut at the
+//     box, which count where BoxClipScope (common.hpp) turns them on;
 //   - every fragment shader writes `vec4 outputColor`.
 // A vertex shader of another renderable that feeds histogram_fs or
 // marker_fs declares `out vec4 pervcol;`.
@@ -39,7 +41,8 @@ constexpr unsigned DIRECTION_LOC = 4;
 /// "transform", "isPVROn", "psize".
 extern const std::string marker2d_vs;
 
-/// 3D points: as marker2d_vs with "point" vec3; also outputs `hpoint`.
+/// 3D points: as marker2d_vs with "point" vec3; also uniform "minmaxs"
+/// (vec2[3], the box), and outputs `height` and the box's clip distances.
 extern const std::string plot3_vs;
 
 /// One colour: uniforms "isPVCOn", "isPVAOn", "barColor" (vec4). Colour
@@ -55,12 +58,13 @@ extern const std::string single_color_fs;
 /// many fragments each.
 extern const std::string flat_color_fs;
 
-/// Height colouring inside the chart's box: uniforms "minmaxs" (vec2[3]),
-/// "isPVCOn", "isPVAOn". Fragments outside the box are discarded.
+/// Height colouring: the hue of `height`; uniforms "isPVCOn", "isPVAOn".
+/// What lies outside the chart's box is cut away before, by the clip
+/// distances of plot3_vs.
 extern const std::string plot3_fs;
 
-/// plot3_vs without per-vertex data: "point" (vec3) at "transform", and the
-/// untransformed point as `hpoint`.
+/// plot3_vs without per-vertex data: "point" (vec3) at "transform", with
+/// `height` and the box's clip distances from "minmaxs".
 extern const std::string plain_plot3_vs;
 
 /// plot3_fs with its switches off: the height colour inside the box, opaque.

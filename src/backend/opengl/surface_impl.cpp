@@ -182,8 +182,11 @@ void surface_impl::drawMesh(const int windowId, const glm::mat4& transform) {
         glUniform1i(mesh.perVertexAlphas, perVertexAlphas);
     }
     bindResources(windowId);
-    glDrawElements(GL_TRIANGLE_STRIP, static_cast<GLsizei>(indexCount),
-                   GL_UNSIGNED_INT, nullptr);
+    {
+        const BoxClipScope clip;
+        glDrawElements(GL_TRIANGLE_STRIP, static_cast<GLsizei>(indexCount),
+                       GL_UNSIGNED_INT, nullptr);
+    }
     glBindVertexArray(0);
     mesh.program.unbind();
 }

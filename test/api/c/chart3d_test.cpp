@@ -417,6 +417,42 @@ TEST_F(Chart3dTest, LineColouredByHeight) {
                 isGrey(up(p, mid.x + 8, mid.y)));
 }
 
+// A 3D line running out of the chart's box is cut at its faces: an upright
+// line from z = -0.5 to 1.5 shows between the floor and the lid, coloured
+// by height or by its per-vertex colours, and nothing of it below or above.
+TEST_F(Chart3dTest, LineCutAtTheBox) {
+    const int w = 600, h = 600;
+    const struct {
+        const char* name;
+        bool perVertexColours;
+    } cases[] = {{"coloured by height", false}, {"per-vertex colours", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pn_window window = open(w, h);
+        pn_chart chart = chart3d();
+        pn_plot line = plot(chart, {0.6875f, 0.625f, -0.5f, 0.6875f, 0.625f, 1.5f});
+        if (c.perVertexColours)
+            fill(line, pn_get_plot_color_buffer, {0.f, 0.f, 1.f, 0.f, 0.f, 1.f});
+        const Picture p = draw(window, chart);
+        for (double height : {0.1, 0.5, 0.9}) {
+            SCOPED_TRACE(height);
+            const Point at = toPixels(ndcOf(0.375, 0.25, 2 * height - 1), w, h);
+            EXPECT_TRUE(anyNear(p, at.x, at.y, 1, [&](const Rgba& px) {
+                return c.perVertexColours ? near(px, 0, 0, 255, 50)
+                                          : !isWhite(px) && !isGrey(px);
+            }));
+        }
+        for (double height : {-0.3, -0.1, 1.1, 1.3}) {
+            SCOPED_TRACE(height);
+            const Point at = toPixels(ndcOf(0.375, 0.25, 2 * height - 1), w, h);
+            EXPECT_FALSE(anyNear(p, at.x, at.y, 1, [](const Rgba& px) {
+                return std::max({px.r, px.g, px.b}) -
+                           std::min({px.r, px.g, px.b}) >= 40;
+            }));
+        }
+    }
+}
+
 // Over a whole window, into a grid cell and into a viewport of
 // pn_render_chart, the box sits at the same place of the area drawn into.
 TEST_F(Chart3dTest, DrawnOverAWindowIntoACellAndIntoAViewport) {

@@ -14,6 +14,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -374,6 +375,58 @@ TEST_F(SurfacePictureTest, PerPointColoursAndAlphasOnceAskedFor) {
     EXPECT_TRUE(anyNear(p, nearLast.x, nearLast.y, 1, [](const Rgba& c) {
         return near(c, 128, 128, 255, 40);
     }));
+}
+
+// A surface larger than the chart's box is cut at the box's faces: a plane
+// rising with x (z = x) over x and y from -0.5 to 1.5 shows inside the box,
+// coloured by height or by its per-point colours, and nothing of it beyond
+// any face, where the frame keeps the neutral greys of the chart.
+TEST_F(SurfacePictureTest, CutAtTheChartsBox) {
+    const struct {
+        const char* name;
+        bool perPointColours;
+    } cases[] = {{"coloured by height", false}, {"per-point colours", true}};
+    const std::vector<float> plane = {-0.5f, -0.5f, -0.5f, -0.5f, 1.5f, -0.5f,
+                                      1.5f,  -0.5f, 1.5f,  1.5f,  1.5f, 1.5f};
+    const double inside[][3] = {{0.5, 0.5, 0.5}, {0.2, 0.7, 0.2},
+                                {0.8, 0.3, 0.8}};
+    const struct {
+        const char* face;
+        double x, y, z;
+    } beyond[] = {{"x < xmin, z < zmin", -0.25, 0.5, -0.25},
+                  {"x > xmax, z > zmax", 1.25, 0.5, 1.25},
+                  {"y < ymin", 0.5, -0.25, 0.5},
+                  {"y > ymax", 0.5, 1.25, 0.5}};
+    auto neutral = [](const Rgba& c) {
+        return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 40;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pn_window window = open();
+        pn_chart chart = chart3d();
+        pn_surface s = grid(chart, 2, 2, plane);
+        if (c.perPointColours) {
+            std::vector<float> red;
+            for (int i = 0; i < 4; ++i) red.insert(red.end(), {1.f, 0.f, 0.f});
+            fill(s, pn_get_surface_color_buffer, red);
+        }
+        const Picture p = draw(window, chart);
+        for (const auto& at : inside) {
+            SCOPED_TRACE(testing::Message() << at[0] << ", " << at[1]);
+            const Point q = pixelOfData(at[0], at[1], at[2], SIDE);
+            const Rgba px = up(p, q.x, q.y);
+            EXPECT_FALSE(neutral(px)) << int(px.r) << " " << int(px.g) << " "
+                                      << int(px.b);
+            if (c.perPointColours) {
+                EXPECT_TRUE(isRed(px));
+            }
+        }
+        for (const auto& b : beyond) {
+            SCOPED_TRACE(b.face);
+            const Point q = pixelOfData(b.x, b.y, b.z, SIDE);
+            EXPECT_TRUE(neutral(up(p, q.x, q.y)));
+        }
+    }
 }
 
 // Five points in a line at mid height, x from 0.2 to 0.8: as one row, as
