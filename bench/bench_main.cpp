@@ -142,19 +142,15 @@ std::vector<float> imagePixels(size_t side) {
 
 using bare::Kind;
 
-// Library fps / bare fps, at least: 2D charts, and 3D charts, which draw
-// a box, three grids and their labels in front of the data.
+// Library fps / bare fps, at least, for every kind of chart and size.
 constexpr double FRAME_GOAL = 0.95;
-constexpr double FRAME_GOAL_3D = 0.90;
 
 // One thing drawn: a kind of chart, its size (points, bins, or the side of
-// a square image or surface), whether its data is refilled every frame, and
-// the frame-rate goal.
+// a square image or surface), and whether its data is refilled every frame.
 struct Case {
     Kind kind;
     size_t size;
     bool stream;
-    double goal = FRAME_GOAL;
 };
 
 const char* kindName(Kind kind) {
@@ -430,14 +426,12 @@ std::pair<double, double> measureRound(Scene& library, Scene& bare,
 
 struct FrameResult {
     std::string name;
-    double goal = FRAME_GOAL;
     std::vector<double> library, bare, ratios;
 };
 
 FrameResult measureCase(const Case& c, const Options& options) {
     FrameResult result;
     result.name = caseName(c);
-    result.goal = c.goal;
     const std::vector<float> data = caseData(c);
     for (int rep = 0; rep < options.reps; ++rep) {
         const bool libraryFirst = rep % 2 == 0;
@@ -601,10 +595,9 @@ std::vector<Case> frameCases() {
     for (size_t side : {1024, 4096}) cases.push_back({Kind::Image, side, true});
     for (size_t n : {10000, 100000}) cases.push_back({Kind::Field2D, n, false});
     for (size_t n : {10000, 100000})
-        cases.push_back({Kind::Field3D, n, false, FRAME_GOAL_3D});
-    cases.push_back({Kind::Surface, 1000, true, FRAME_GOAL_3D});
-    for (size_t n : {100000, 1000000})
-        cases.push_back({Kind::Scatter3, n, false, FRAME_GOAL_3D});
+        cases.push_back({Kind::Field3D, n, false});
+    cases.push_back({Kind::Surface, 1000, true});
+    for (size_t n : {100000, 1000000}) cases.push_back({Kind::Scatter3, n, false});
     return cases;
 }
 
@@ -636,12 +629,12 @@ int runAll(const Options& options) {
         for (const FrameResult& r : frames) {
             const Stats lib = statsOf(r.library), bare = statsOf(r.bare),
                         ratio = statsOf(r.ratios);
-            const bool pass = ratio.median >= r.goal;
+            const bool pass = ratio.median >= FRAME_GOAL;
             allPass = allPass && pass;
             std::printf("%-22s %11.1f %6.1f%% %11.1f %6.1f%% %7.3f %6.3f..%-6.3f  >= %.2f %s\n",
                         r.name.c_str(), lib.median, lib.spread(), bare.median,
                         bare.spread(), ratio.median, ratio.min, ratio.max,
-                        r.goal, mark(pass));
+                        FRAME_GOAL, mark(pass));
         }
         std::printf("(fps: median of the rounds; spread: (max - min) / median; "
                     "ratio: median and range of library/bare per round)\n");
