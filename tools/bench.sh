@@ -5,7 +5,7 @@
 # per point and the time from window creation to first frame of both sides,
 # each marked against its goal. Takes a few minutes; --quick is a smoke run.
 # Arguments go to the benchmark program: --quick, --reps N, --seconds S,
-# --filter TEXT (see --help).
+# --startup-runs N, --filter TEXT (see --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
