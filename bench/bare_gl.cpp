@@ -143,8 +143,10 @@ layout(location = 0) in vec3 point;
 layout(location = 1) in vec3 direction;
 out vec3 dir;
 void main() {
-    gl_Position = vec4(point, 1.0);
-    dir = direction;
+    // Into the chart's frame first, as the library does, so that each
+    // arrow is built about the same axes and covers the same pixels.
+    gl_Position = vec4(point.yzx, 1.0);
+    dir = direction.yzx;
 })";
 
 const char* const field3d_gs = R"(#version 330 core
@@ -226,15 +228,19 @@ GLuint link(const char* vs, const char* fs, const char* gs = nullptr) {
     return program;
 }
 
-// The library's 3D chart view of the [-1, 1] cube: seen from above a
-// front corner, with data (x, y, z) along the frame's (y, z, x), so data z
-// is up.
-glm::mat4 cubeView() {
+// The library's 3D chart view of its frame: the [-1, 1] cube seen from
+// above a front corner.
+glm::mat4 frameView() {
     return glm::ortho(-1.75f, 1.75f, -1.75f, 1.75f, -0.001f, 1000.f) *
            glm::lookAt(glm::vec3(-1.f, 0.5f, 1.f), glm::vec3(1.f, -1.f, -1.f),
-                       glm::vec3(0.f, 1.f, 0.f)) *
-           glm::mat4(glm::vec4(0, 0, 1, 0), glm::vec4(1, 0, 0, 0),
-                     glm::vec4(0, 1, 0, 0), glm::vec4(0, 0, 0, 1));
+                       glm::vec3(0.f, 1.f, 0.f));
+}
+
+// The same view of the data: data (x, y, z) lie along the frame's (y, z,
+// x), so data z is up.
+glm::mat4 cubeView() {
+    return frameView() * glm::mat4(glm::vec4(0, 0, 1, 0), glm::vec4(1, 0, 0, 0),
+                                   glm::vec4(0, 1, 0, 0), glm::vec4(0, 0, 0, 1));
 }
 
 // Triangle strips through a grid of side x side points, joined by repeated
@@ -392,7 +398,7 @@ Scene::Scene(Kind kind, int width, int height, const std::vector<float>& data,
                 reinterpret_cast<const void*>(data.size() / 2 * sizeof(float)));
             glUseProgram(s->program);
             glUniformMatrix4fv(s->transform, 1, GL_FALSE,
-                               glm::value_ptr(cubeView()));
+                               glm::value_ptr(frameView()));
             glUseProgram(0);
             glEnable(GL_DEPTH_TEST);
             glEnable(GL_CULL_FACE);
