@@ -1,6 +1,7 @@
 #include <support/picture.hpp>
 
 #include <FreeImage.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -70,17 +71,27 @@ int Picture::ink(int x0, int y0, int x1, int y1) const {
 
 namespace {
 
+// Whether this process is the child that runs one death test's statement,
+// started again by its test process. Such children end without running
+// destructors.
+bool isDeathTestChild() {
+    return !GTEST_FLAG_GET(internal_run_death_test).empty();
+}
+
 // The per-process directory of temporary files, removed at exit unless
-// PLENX_KEEP_TEST_FILES is set (to look at the pictures a test saved).
+// PLENX_KEEP_TEST_FILES is set (to look at the pictures a test saved). A
+// death test's child works in its test process's directory, which that
+// process removes.
 struct TempDir {
     std::filesystem::path path;
     TempDir()
         : path(std::filesystem::temp_directory_path() /
-               ("plenx-test-" + std::to_string(getpid()))) {
+               ("plenx-test-" +
+                std::to_string(isDeathTestChild() ? getppid() : getpid()))) {
         std::filesystem::create_directories(path);
     }
     ~TempDir() {
-        if (std::getenv("PLENX_KEEP_TEST_FILES")) return;
+        if (std::getenv("PLENX_KEEP_TEST_FILES") || isDeathTestChild()) return;
         std::error_code ignored;
         std::filesystem::remove_all(path, ignored);
     }
