@@ -23,14 +23,15 @@ ProgramPair makeLinePrograms(const int dimensions) {
          dimensions == 2 ? glsl::histogram_fs : glsl::plot3_fs, ""});
 }
 
-// Markers: both variants have the plot's marker shape built in; the
-// per-vertex one also reads per-point sizes.
+// Markers: both variants have the plot's marker shape built in, the plain
+// one its colour too; the per-vertex one also reads per-point sizes.
 ProgramPair makeMarkerPrograms(const int dimensions, const int markerType) {
     return ProgramPair(
         {glsl::plainPointVertexShader(dimensions, true),
          glsl::plainMarkerShader(markerType), ""},
         {dimensions == 2 ? glsl::marker2d_vs : glsl::plot3_vs,
-         glsl::markerShader(markerType), ""});
+         glsl::markerShader(markerType), ""},
+        true);
 }
 
 }  // namespace
@@ -97,7 +98,8 @@ const RenderProgram& plot_impl::lineProgram() {
 }
 
 const RenderProgram& plot_impl::markerProgram() {
-    return markerPrograms.get(perVertexColors || perVertexAlphas || perVertexRadii);
+    return markerPrograms.get(perVertexColors || perVertexAlphas || perVertexRadii,
+                              color);
 }
 
 glm::mat4 plot_impl::computeTransformMat(const glm::mat4 view,

@@ -1,7 +1,10 @@
 #include <backend/opengl/renderable_kit.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <utility>
 
 namespace plenx {
@@ -46,14 +49,61 @@ RenderProgram::RenderProgram(const ProgramSource& source, const bool perVertex)
     binCount = program.getUniformLocation("nbins");
 }
 
-ProgramPair::ProgramPair(ProgramSource plain, ProgramSource perVertex)
-    : sources{std::move(plain), std::move(perVertex)} {}
+namespace {
 
-const RenderProgram& ProgramPair::get(const bool perVertex) {
+// `source` with `define` on the line after its version line.
+std::string withDefine(const std::string& source, const std::string& define) {
+    if (source.empty()) return source;
+    const size_t line = source.find('\n');
+    if (line == std::string::npos) return source + "\n" + define;
+    return source.substr(0, line + 1) + define + source.substr(line + 1);
+}
+
+// A float as GLSL reads it back to the same value.
+std::string glslFloat(const float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    std::string literal = text;
+    if (literal.find_first_of(".e") == std::string::npos) literal += ".0";
+    return literal;
+}
+
+}  // namespace
+
+ProgramPair::ProgramPair(ProgramSource plain, ProgramSource perVertex,
+                         const bool bakesColour)
+    : sources{std::move(plain), std::move(perVertex)}, bakesColour(bakesColour) {}
+
+const RenderProgram& ProgramPair::get(const bool perVertex,
+                                      const float* const colour) {
     std::unique_ptr<RenderProgram>& program = programs[perVertex ? 1 : 0];
-    if (!program) {
-        program = std::make_unique<RenderProgram>(sources[perVertex ? 1 : 0],
-                                                  perVertex);
+    if (perVertex || !bakesColour || !colour) {
+        if (!program) {
+            program = std::make_unique<RenderProgram>(sources[perVertex ? 1 : 0],
+                                                      perVertex);
+        }
+        return *program;
+    }
+    const bool same = program && plainHasColour &&
+                      std::equal(plainColour, plainColour + 3, colour);
+    if (same) return *program;
+    if (coloursBuilt < COLOURS_BUILT_IN) {
+        const std::string define =
+            "#define COLOUR_CONSTANT vec4(" + glslFloat(colour[0]) + ", " +
+            glslFloat(colour[1]) + ", " + glslFloat(colour[2]) + ", 1.0)\n";
+        const ProgramSource& plain = sources[0];
+        auto built = std::make_unique<RenderProgram>(
+            ProgramSource{withDefine(plain.vertex, define),
+                          withDefine(plain.fragment, define),
+                          withDefine(plain.geometry, define)},
+            false);
+        program = std::move(built);
+        ++coloursBuilt;
+        plainHasColour = true;
+        std::copy(colour, colour + 3, plainColour);
+    } else if (!program || plainHasColour) {
+        program = std::make_unique<RenderProgram>(sources[0], false);
+        plainHasColour = false;
     }
     return *program;
 }

@@ -72,16 +72,34 @@ struct RenderProgram {
 /// The two variants of one of a renderable's programs, each compiled on
 /// its first use. The per-vertex one is asked for once the renderable draws
 /// per-vertex data; until then the plain one is cheaper to draw with.
+///
+/// A pair made with `bakesColour` builds the renderable's colour into its
+/// plain program as the constant COLOUR_CONSTANT (defined in every stage),
+/// which the software rasteriser shades faster than a colour read from a
+/// uniform or passed between stages, and builds it again when the colour
+/// has changed. A renderable whose colour keeps changing stops that after
+/// a few colours and draws with the plain program as written, which takes
+/// the colour from its uniform.
 class ProgramPair {
   public:
-    ProgramPair(ProgramSource plain, ProgramSource perVertex);
+    ProgramPair(ProgramSource plain, ProgramSource perVertex,
+                bool bakesColour = false);
 
-    /// The per-vertex variant when `perVertex`, else the plain one.
-    const RenderProgram& get(bool perVertex);
+    /// The per-vertex variant when `perVertex`, else the plain one; for a
+    /// pair that bakes colours, the plain one drawing `colour` (rgb).
+    const RenderProgram& get(bool perVertex, const float* colour = nullptr);
+
+    /// How many plain programs with a colour built in are made before the
+    /// pair keeps to the one that reads its colour.
+    static constexpr int COLOURS_BUILT_IN = 4;
 
   private:
     ProgramSource sources[2];
     std::unique_ptr<RenderProgram> programs[2];
+    const bool bakesColour;
+    int coloursBuilt = 0;
+    bool plainHasColour = false;
+    float plainColour[3] = {0.f, 0.f, 0.f};
 };
 
 // Vertex arrays ----------------------------------------------------------------

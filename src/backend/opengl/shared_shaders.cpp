@@ -80,10 +80,13 @@ void main(void) {
 )";
 
 const std::string flat_color_fs = R"(#version 330
+#ifndef COLOUR_CONSTANT
 flat in vec4 flatColor;
+#define COLOUR_CONSTANT flatColor
+#endif
 out vec4 outputColor;
 void main(void) {
-    outputColor = flatColor;
+    outputColor = COLOUR_CONSTANT;
 }
 )";
 
@@ -217,12 +220,14 @@ std::string plainPointVertexShader(const int dimensions, const bool pointSize) {
                               : "layout(location = 0) in vec3 point;\n";
     source += "uniform mat4 transform;\n";
     if (pointSize) {
-        // The marker colour is passed on from every point: fragments read
-        // it more cheaply from there than from a uniform, and a point has
-        // many fragments.
+        // The marker colour is passed on from every point, unless it is
+        // built into the fragment stage: fragments read it more cheaply
+        // from there than from a uniform, and a point has many fragments.
         source += "uniform float psize;\n";
+        source += "#ifndef COLOUR_CONSTANT\n";
         source += "uniform vec4 marker_color;\n";
         source += "flat out vec4 flatColor;\n";
+        source += "#endif\n";
     }
     source += "void main(void) {\n";
     source += dimensions == 2
@@ -230,7 +235,9 @@ std::string plainPointVertexShader(const int dimensions, const bool pointSize) {
                   : "    gl_Position = transform * vec4(point.xyz, 1);\n";
     if (pointSize) {
         source += "    gl_PointSize = psize;\n";
+        source += "#ifndef COLOUR_CONSTANT\n";
         source += "    flatColor = vec4(marker_color.rgb, 1.0);\n";
+        source += "#endif\n";
     }
     source += "}\n";
     return source;
@@ -243,12 +250,15 @@ std::string markerShader(const int type) {
 
 std::string plainMarkerShader(const int type) {
     return R"(#version 330
+#ifndef COLOUR_CONSTANT
 flat in vec4 flatColor;
+#define COLOUR_CONSTANT flatColor
+#endif
 out vec4 outputColor;
 )" + markerShapeOf(type) +
            R"(void main(void) {
     if (!markerCovers(gl_PointCoord)) discard;
-    outputColor = flatColor;
+    outputColor = COLOUR_CONSTANT;
 }
 )";
 }

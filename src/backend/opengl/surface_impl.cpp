@@ -26,11 +26,13 @@ ProgramPair makeMeshPrograms() {
                        {glsl::plot3_vs, glsl::plot3_fs, ""});
 }
 
-// Markers: both variants have the marker shape built in.
+// Markers: both variants have the marker shape built in, the plain one the
+// surface's colour too.
 ProgramPair makeMarkerPrograms(const int markerType) {
     return ProgramPair({glsl::plainPointVertexShader(3, true),
                         glsl::plainMarkerShader(markerType), ""},
-                       {glsl::plot3_vs, glsl::markerShader(markerType), ""});
+                       {glsl::plot3_vs, glsl::markerShader(markerType), ""},
+                       true);
 }
 
 // A static buffer holding the `count` strip indices of the grid.
@@ -142,7 +144,7 @@ const RenderProgram& surface_impl::meshProgram() {
 }
 
 const RenderProgram& surface_impl::markerProgram() {
-    return markerPrograms.get(perVertexColors || perVertexAlphas);
+    return markerPrograms.get(perVertexColors || perVertexAlphas, color);
 }
 
 glm::mat4 surface_impl::computeTransformMat(const glm::mat4& view,

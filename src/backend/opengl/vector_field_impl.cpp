@@ -49,7 +49,7 @@ in vec3 arrowDirection[];
 #ifdef PER_VERTEX
 in vec4 arrowColor[];
 out vec4 pervcol;
-#else
+#elif !defined(COLOUR_CONSTANT)
 uniform vec4 barColor;
 flat out vec4 flatColor;
 #endif
@@ -73,7 +73,7 @@ void drawFrame() {
 void corner(vec3 v) {
 #ifdef PER_VERTEX
     pervcol = arrowColor[0];
-#else
+#elif !defined(COLOUR_CONSTANT)
     flatColor = vec4(barColor.rgb, 1.0);
 #endif
     gl_Position = drawnBase + v.x * drawnAxes[0] + v.y * drawnAxes[1] +
@@ -204,11 +204,11 @@ ProgramSource arrowSource(const int dimensions, const bool perVertex) {
                                  : glsl::vector_field_gs)};
 }
 
-// The plain program colours every arrow with the field's colour; the
-// per-vertex one reads the colour and alpha buffers.
+// The plain program colours every arrow with the field's colour, built in;
+// the per-vertex one reads the colour and alpha buffers.
 ProgramPair makeArrowPrograms(const int dimensions) {
     return ProgramPair(arrowSource(dimensions, false),
-                       arrowSource(dimensions, true));
+                       arrowSource(dimensions, true), true);
 }
 
 }  // namespace
@@ -268,7 +268,7 @@ void vector_field_impl::bindResources(const int windowId) {
 // Render steps ----------------------------------------------------------------
 
 const RenderProgram& vector_field_impl::arrowProgram() {
-    return arrowPrograms.get(perVertexColors || perVertexAlphas);
+    return arrowPrograms.get(perVertexColors || perVertexAlphas, color);
 }
 
 glm::mat4 vector_field_impl::computeModelMatrix() const {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -865,3 +866,79 @@ TEST_F(ChartTest, ViewportsSmallerThanTheMarginsShowNoPlot) {
 }
 
 }  // namespace
+
+// Markers and arrows show the colour last set, frame after frame, however
+// often it changes, and come back to an earlier one: in 2D and 3D charts,
+// one marker or arrow at the chart's middle, seven colours in turn.
+TEST_F(ChartTest, MarkersAndArrowsShowTheColourLastSetEachFrame) {
+    const int w = 600, h = 600;
+    enum Kind { MARKERS_2D, ARROWS_2D, SCATTER_3D, ARROWS_3D };
+    const struct {
+        const char* name;
+        Kind kind;
+    } cases[] = {{"plot markers, 2D", MARKERS_2D},
+                 {"arrows, 2D", ARROWS_2D},
+                 {"surface scatter markers, 3D", SCATTER_3D},
+                 {"arrows, 3D", ARROWS_3D}};
+    const float colours[][3] = {{1, 0, 0},        {0, 0, 1},
+                                {0.2f, 0.6f, 0.4f}, {1, 0, 0},
+                                {0, 0.5f, 1},     {0.8f, 0.2f, 0.9f},
+                                {0.25f, 0.75f, 0.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pn_window window = open(w, h);
+        const bool threeD = c.kind == SCATTER_3D || c.kind == ARROWS_3D;
+        pn_chart chart = threeD ? Scene::chart(PN_CHART_3D, 0, 1, 0, 1, 0, 1)
+                                : chart2d();
+        // Where the middle of the chart lands: the plot area's in 2D, the
+        // box's centre in 3D (the fixed view puts it at (0, 0.12621) in
+        // normalised device coordinates).
+        const double mx = threeD ? w / 2.0 : plotArea(w, h).x(0.5);
+        const double my = threeD ? (0.12621 + 1) / 2 * h : plotArea(w, h).y(0.5);
+        std::function<pn_err(float, float, float)> setColour;
+        if (c.kind == MARKERS_2D) {
+            pn_plot p = plot(chart, {0.5f, 0.5f}, PN_PLOT_SCATTER, PN_MARKER_SQUARE);
+            setColour = [p](float r, float g, float b) {
+                return pn_set_plot_color(p, r, g, b, 1);
+            };
+        } else if (c.kind == SCATTER_3D) {
+            pn_surface s = nullptr;
+            ASSERT_EQ(pn_add_surface_to_chart(&s, chart, 1, 1, PN_FLOAT,
+                                              PN_PLOT_SCATTER, PN_MARKER_SQUARE),
+                      PN_SUCCESS);
+            surfaces.push_back(s);
+            fill(s, pn_get_surface_vertex_buffer, {0.5f, 0.5f, 0.5f});
+            setColour = [s](float r, float g, float b) {
+                return pn_set_surface_color(s, r, g, b, 1);
+            };
+        } else {
+            pn_vector_field f = nullptr;
+            ASSERT_EQ(pn_add_vector_field_to_chart(&f, chart, 1, PN_FLOAT),
+                      PN_SUCCESS);
+            fields.push_back(f);
+            if (threeD) {
+                fill(f, pn_get_vector_field_vertex_buffer, {0.5f, 0.5f, 0.5f});
+                fill(f, pn_get_vector_field_direction_buffer, {0, 0, 1});
+            } else {
+                fill(f, pn_get_vector_field_vertex_buffer, {0.5f, 0.5f});
+                fill(f, pn_get_vector_field_direction_buffer, {0, 1});
+            }
+            setColour = [f](float r, float g, float b) {
+                return pn_set_vector_field_color(f, r, g, b, 1);
+            };
+        }
+        for (const auto& colour : colours) {
+            SCOPED_TRACE(testing::Message() << colour[0] << ", " << colour[1]
+                                            << ", " << colour[2]);
+            ASSERT_EQ(setColour(colour[0], colour[1], colour[2]), PN_SUCCESS);
+            const Picture p = draw(window, chart);
+            const int r = static_cast<int>(std::lround(colour[0] * 255));
+            const int g = static_cast<int>(std::lround(colour[1] * 255));
+            const int b = static_cast<int>(std::lround(colour[2] * 255));
+            const Rgba at = up(p, mx, my);
+            EXPECT_TRUE(anyNear(p, mx, my, 1, [&](const Rgba& px) {
+                return near(px, r, g, b, 2);
+            })) << at.r << " " << at.g << " " << at.b;
+        }
+    }
+}
