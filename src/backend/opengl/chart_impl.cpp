@@ -11,34 +11,41 @@
 
 namespace glsl {
 
-// One program draws a chart's lines and its tick sprites, and passes
-// nothing from stage to stage. The software rasteriser builds its set-up of
-// primitives once for every set of inputs the fragment stages read; each
-// build costs a first frame more than a program's compile. The sprite's
-// point coordinate is read as the text's texture coordinate is, so the
-// decoration and the text share one set-up.
+// The chart's lines and its tick sprites share the vertex stage, which
+// passes nothing to the fragment stage.
 const char* const chart_vs = R"(#version 330
 uniform mat4 transform;
-in vec3 point;
+layout(location = 0) in vec3 point;
 void main(void) {
     gl_Position = transform * vec4(point, 1);
 }
 )";
 
-// Lines take the colour everywhere. A tick is a bar 0.24 of the sprite
-// thick across the whole sprite: horizontal on the Y axis, vertical on the
-// others.
-const char* const chart_fs = R"(#version 330
+// Lines take the colour everywhere. Their program reads no fragment inputs,
+// as a plain line plot's does: the software rasteriser then shades a line's
+// pixels with less work than for a sprite (no point coordinate, no discard),
+// and builds no set-up of primitives for it that the plots do not build
+// anyway.
+const char* const line_fs = R"(#version 330
 uniform vec4 color;
-uniform bool isTick;
+out vec4 outputColor;
+void main(void) {
+    outputColor = color;
+}
+)";
+
+// A tick is a bar 0.24 of the sprite thick across the whole sprite:
+// horizontal on the Y axis, vertical on the others. The sprite's point
+// coordinate is read as the text's texture coordinate is, so ticks and
+// text share one set-up of primitives.
+const char* const tick_fs = R"(#version 330
+uniform vec4 color;
 uniform bool isYAxis;
 out vec4 outputColor;
 void main(void) {
-    if (isTick) {
-        bool yOff = isYAxis && abs(gl_PointCoord.y - 0.5) > 0.12;
-        bool xOff = !isYAxis && abs(gl_PointCoord.x - 0.5) > 0.12;
-        if (yOff || xOff) discard;
-    }
+    bool yOff = isYAxis && abs(gl_PointCoord.y - 0.5) > 0.12;
+    bool xOff = !isYAxis && abs(gl_PointCoord.x - 0.5) > 0.12;
+    if (yOff || xOff) discard;
     outputColor = color;
 }
 )";
@@ -96,15 +103,16 @@ AbstractChart::AbstractChart(const int leftMargin, const int rightMargin,
       rightMargin(rightMargin),
       topMargin(topMargin),
       bottomMargin(bottomMargin),
-      program(glsl::chart_vs, glsl::chart_fs) {
+      lineProgram(glsl::chart_vs, glsl::line_fs),
+      tickProgram(glsl::chart_vs, glsl::tick_fs) {
     CheckGL("Begin AbstractChart::AbstractChart");
     labelFont = getChartFont();
 
-    pointAttribLoc = program.getAttributeLocation("point");
-    colorLoc = program.getUniformLocation("color");
-    transformLoc = program.getUniformLocation("transform");
-    isTickLoc = program.getUniformLocation("isTick");
-    isYAxisLoc = program.getUniformLocation("isYAxis");
+    lineColorLoc = lineProgram.getUniformLocation("color");
+    lineTransformLoc = lineProgram.getUniformLocation("transform");
+    tickColorLoc = tickProgram.getUniformLocation("color");
+    tickTransformLoc = tickProgram.getUniformLocation("transform");
+    isYAxisLoc = tickProgram.getUniformLocation("isYAxis");
     CheckGL("End AbstractChart::AbstractChart");
 }
 
@@ -170,24 +178,24 @@ void AbstractChart::drawDecorationLines(const int windowId,
                                         const float color[4],
                                         const glm::mat4& transform) {
     bindResources(windowId);
-    program.bind();
-    glUniformMatrix4fv(transformLoc, 1, GL_FALSE, glm::value_ptr(transform));
-    glUniform4fv(colorLoc, 1, color);
-    glUniform1i(isTickLoc, 0);
+    lineProgram.bind();
+    glUniformMatrix4fv(lineTransformLoc, 1, GL_FALSE,
+                       glm::value_ptr(transform));
+    glUniform4fv(lineColorLoc, 1, color);
     glDrawArrays(mode, range.first, range.count);
-    program.unbind();
+    lineProgram.unbind();
 }
 
 void AbstractChart::drawTicks(const DrawRange& range, const bool isYAxis,
                               const glm::mat4& transform) {
     glPointSize(static_cast<GLfloat>(tickSize));
-    program.bind();
-    glUniform4fv(colorLoc, 1, BLACK);
-    glUniformMatrix4fv(transformLoc, 1, GL_FALSE, glm::value_ptr(transform));
-    glUniform1i(isTickLoc, 1);
+    tickProgram.bind();
+    glUniform4fv(tickColorLoc, 1, BLACK);
+    glUniformMatrix4fv(tickTransformLoc, 1, GL_FALSE,
+                       glm::value_ptr(transform));
     glUniform1i(isYAxisLoc, isYAxis ? 1 : 0);
     glDrawArrays(GL_POINTS, range.first, range.count);
-    program.unbind();
+    tickProgram.unbind();
     glPointSize(1.f);
 }
 

@@ -166,12 +166,15 @@ class AbstractChart : public AbstractRenderable {
     std::string zTitle = "Z-Axis";
     GLBuffer decorVBO;
     Decoration decoration;
-    /// Draws the decoration's lines and tick sprites.
-    ShaderProgram program;
-    GLint pointAttribLoc = -1;
-    GLint colorLoc = -1;
-    GLint transformLoc = -1;
-    GLint isTickLoc = -1;
+    /// Draw the decoration's lines and its tick sprites; both read the
+    /// point from attribute 0.
+    ShaderProgram lineProgram;
+    ShaderProgram tickProgram;
+    static constexpr GLint pointAttribLoc = 0;
+    GLint lineColorLoc = -1;
+    GLint lineTransformLoc = -1;
+    GLint tickColorLoc = -1;
+    GLint tickTransformLoc = -1;
     GLint isYAxisLoc = -1;
     float legendX = 0.4f;
     float legendY = 0.9f;
