@@ -109,23 +109,30 @@ class CapabilityScope {
     bool isOn;
 };
 
-/// Cuts what is drawn in its lifetime at the chart's box: turns on the six
-/// clip distances that the 3D height programs write from "minmaxs" (see
-/// shared_shaders.hpp), and off again after. They are off everywhere else.
+/// When `on`, cuts what is drawn in its lifetime at the chart's box: turns
+/// on the six clip distances that the 3D height programs write from
+/// "minmaxs" (see shared_shaders.hpp), and off again after. They are off
+/// everywhere else.
 class BoxClipScope {
   public:
-    BoxClipScope() { set(true); }
-    ~BoxClipScope() { set(false); }
+    explicit BoxClipScope(bool on) : cuts(on) {
+        if (cuts) set(true);
+    }
+    ~BoxClipScope() {
+        if (cuts) set(false);
+    }
     BoxClipScope(const BoxClipScope&) = delete;
     BoxClipScope& operator=(const BoxClipScope&) = delete;
 
   private:
-    static void set(bool on) {
+    const bool cuts;
+
+    static void set(bool enable) {
         static const GLenum planes[] = {GL_CLIP_DISTANCE0, GL_CLIP_DISTANCE1,
                                         GL_CLIP_DISTANCE2, GL_CLIP_DISTANCE3,
                                         GL_CLIP_DISTANCE4, GL_CLIP_DISTANCE5};
         for (const GLenum plane : planes) {
-            if (on)
+            if (enable)
                 glEnable(plane);
             else
                 glDisable(plane);

@@ -133,10 +133,8 @@ void plot_impl::render(const int windowId, const int x, const int y,
             glUniform1i(line.perVertexAlphas, perVertexAlphas);
         }
         bindResources(windowId);
-        if (dimensions == 2) {
-            glDrawArrays(GL_LINE_STRIP, 0, count);
-        } else {
-            const BoxClipScope clip;
+        {
+            const BoxClipScope clip(dimensions != 2);
             glDrawArrays(GL_LINE_STRIP, 0, count);
         }
         glBindVertexArray(0);

@@ -76,35 +76,39 @@ ProgramPair::ProgramPair(ProgramSource plain, ProgramSource perVertex,
 
 const RenderProgram& ProgramPair::get(const bool perVertex,
                                       const float* const colour) {
+    if (!perVertex && bakesColour && colour) return plainIn(colour);
     std::unique_ptr<RenderProgram>& program = programs[perVertex ? 1 : 0];
-    if (perVertex || !bakesColour || !colour) {
-        if (!program) {
-            program = std::make_unique<RenderProgram>(sources[perVertex ? 1 : 0],
-                                                      perVertex);
-        }
+    if (!program) {
+        program = std::make_unique<RenderProgram>(sources[perVertex ? 1 : 0],
+                                                  perVertex);
+    }
+    return *program;
+}
+
+const RenderProgram& ProgramPair::plainIn(const float* const colour) {
+    std::unique_ptr<RenderProgram>& program = programs[0];
+    // Built for this colour, or past building colours in: reads its own.
+    if (program && (!plainHasColour ||
+                    std::equal(plainColour, plainColour + 3, colour))) {
         return *program;
     }
-    const bool same = program && plainHasColour &&
-                      std::equal(plainColour, plainColour + 3, colour);
-    if (same) return *program;
-    if (coloursBuilt < COLOURS_BUILT_IN) {
-        const std::string define =
-            "#define COLOUR_CONSTANT vec4(" + glslFloat(colour[0]) + ", " +
-            glslFloat(colour[1]) + ", " + glslFloat(colour[2]) + ", 1.0)\n";
-        const ProgramSource& plain = sources[0];
-        auto built = std::make_unique<RenderProgram>(
-            ProgramSource{withDefine(plain.vertex, define),
-                          withDefine(plain.fragment, define),
-                          withDefine(plain.geometry, define)},
-            false);
-        program = std::move(built);
-        ++coloursBuilt;
-        plainHasColour = true;
-        std::copy(colour, colour + 3, plainColour);
-    } else if (!program || plainHasColour) {
+    if (coloursBuilt == COLOURS_BUILT_IN) {
         program = std::make_unique<RenderProgram>(sources[0], false);
         plainHasColour = false;
+        return *program;
     }
+    const std::string define =
+        "#define COLOUR_CONSTANT vec4(" + glslFloat(colour[0]) + ", " +
+        glslFloat(colour[1]) + ", " + glslFloat(colour[2]) + ", 1.0)\n";
+    const ProgramSource& plain = sources[0];
+    program = std::make_unique<RenderProgram>(
+        ProgramSource{withDefine(plain.vertex, define),
+                      withDefine(plain.fragment, define),
+                      withDefine(plain.geometry, define)},
+        false);
+    ++coloursBuilt;
+    plainHasColour = true;
+    std::copy(colour, colour + 3, plainColour);
     return *program;
 }
 

@@ -89,11 +89,14 @@ class ProgramPair {
     /// pair that bakes colours, the plain one drawing `colour` (rgb).
     const RenderProgram& get(bool perVertex, const float* colour = nullptr);
 
+  private:
     /// How many plain programs with a colour built in are made before the
     /// pair keeps to the one that reads its colour.
     static constexpr int COLOURS_BUILT_IN = 4;
 
-  private:
+    /// The plain program of a pair that bakes colours, drawing `colour`.
+    const RenderProgram& plainIn(const float* colour);
+
     ProgramSource sources[2];
     std::unique_ptr<RenderProgram> programs[2];
     const bool bakesColour;

@@ -185,7 +185,7 @@ void surface_impl::drawMesh(const int windowId, const glm::mat4& transform) {
     }
     bindResources(windowId);
     {
-        const BoxClipScope clip;
+        const BoxClipScope clip(true);
         glDrawElements(GL_TRIANGLE_STRIP, static_cast<GLsizei>(indexCount),
                        GL_UNSIGNED_INT, nullptr);
     }
