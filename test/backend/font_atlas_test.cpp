@@ -27,6 +27,18 @@ struct Sequence {
     std::vector<Step> steps;
 };
 
+// The texels of a one-byte-deep atlas's texture, read back row by row as
+// they lie, without gaps.
+std::vector<unsigned char> textureTexels(const FontAtlas& atlas) {
+    glBindTexture(GL_TEXTURE_2D, atlas.atlasTextureId());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<unsigned char> texels(atlas.data().size(), 0xee);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texels;
+}
+
 }  // namespace
 
 TEST(FontAtlas, SkylinePacksRectanglesBottomLeft) {
@@ -154,13 +166,7 @@ TEST(FontAtlas, UploadHandsOddRowsToTheTexture) {
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(bound, 0);
 
-    glBindTexture(GL_TEXTURE_2D, atlas.atlasTextureId());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    std::vector<unsigned char> texels(7 * 5, 0xee);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    EXPECT_EQ(texels, atlas.data());
+    EXPECT_EQ(textureTexels(atlas), atlas.data());
     EXPECT_EQ(glGetError(), GL_NO_ERROR);
 }
 
@@ -177,13 +183,7 @@ TEST(FontAtlas, UploadRowsHandsLaterRowsToTheTexture) {
     GLint alignment = 0;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     EXPECT_EQ(alignment, 4);
-    glBindTexture(GL_TEXTURE_2D, atlas.atlasTextureId());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    std::vector<unsigned char> texels(7 * 6, 0xee);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    EXPECT_EQ(texels, atlas.data());
+    EXPECT_EQ(textureTexels(atlas), atlas.data());
     atlas.uploadRows(6, 1);  // no row there
     EXPECT_EQ(glGetError(), GL_NO_ERROR);
 }
