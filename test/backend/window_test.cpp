@@ -3,9 +3,11 @@
 // read-back of the framebuffer save.
 
 #include <backend/err_common.hpp>
+#include <backend/opengl/chart_impl.hpp>
 #include <backend/opengl/colormap_impl.hpp>
 #include <backend/opengl/context.hpp>
 #include <backend/opengl/glfw/window.hpp>
+#include <backend/opengl/image_impl.hpp>
 #include <backend/opengl/window_impl.hpp>
 
 #include <support/picture.hpp>
@@ -19,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 
 using namespace plenx::opengl;
@@ -430,3 +433,85 @@ TEST(WindowSave, FailedReadBackRaisesOpenGLErrorAndWritesNothing) {
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(glGetError(), GL_NO_ERROR);
 }
+
+namespace {
+
+// A renderable whose draw fails, as one whose program does not compile.
+class FailingRenderable : public AbstractRenderable {
+  public:
+    void render(const int, const int, const int, const int, const int,
+                const glm::mat4&, const glm::mat4&) override {
+        throw std::runtime_error("draw failed");
+    }
+};
+
+// A red picture of 2x2 RGBA float pixels, its buffer filled.
+std::shared_ptr<image_impl> redImage() {
+    auto image = std::make_shared<image_impl>(2, 2, PN_RGBA, PN_FLOAT);
+    const float red[16] = {1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1};
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, image->pbo());
+    glBufferSubData(GL_PIXEL_UNPACK_BUFFER, 0, sizeof red, red);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    image->keepAspectRatio(false);
+    return image;
+}
+
+struct FailedDrawCase {
+    const char* name;
+    bool threeD;   // the chart that fails
+    bool inCell;   // drawn into a cell of a 1x2 grid, else over the window
+};
+
+class FailedDraw : public ::testing::TestWithParam<FailedDrawCase> {};
+
+}  // namespace
+
+// A draw that fails midway (a renderable of a chart throws) leaves the
+// context as it found it: the next draw of a full-window picture covers the
+// whole window, and the capabilities and masks are as before.
+TEST_P(FailedDraw, LeavesTheContextAsItFoundIt) {
+    const FailedDrawCase& c = GetParam();
+    Window window = makeWindow(200, 150);
+    std::shared_ptr<AbstractChart> chart;
+    if (c.threeD)
+        chart = std::make_shared<chart3d_impl>();
+    else
+        chart = std::make_shared<chart2d_impl>();
+    chart->addRenderable(std::make_shared<FailingRenderable>());
+
+    if (c.inCell) {
+        window->grid(1, 2);
+        EXPECT_THROW(window->draw(0, 1, chart, "cell"), std::runtime_error);
+        window->grid(1, 1);
+    } else {
+        EXPECT_THROW(window->draw(chart), std::runtime_error);
+    }
+
+    EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), GL_FALSE);
+    EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
+    EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_TRUE);
+    GLint mask = 0, func = 0;
+    glGetIntegerv(GL_DEPTH_WRITEMASK, &mask);
+    glGetIntegerv(GL_DEPTH_FUNC, &func);
+    EXPECT_EQ(mask, 1);
+    EXPECT_EQ(static_cast<GLenum>(func), GL_LESS);
+
+    window->draw(redImage());
+    const Picture frame = saved(*window, std::string(c.name) + ".png");
+    ASSERT_FALSE(frame.empty());
+    const int red = frame.count(0, 0, frame.width(), frame.height(),
+                                [](const plenx::test::Rgba& p) {
+                                    return near(p, 255, 0, 0);
+                                });
+    EXPECT_EQ(red, frame.width() * frame.height()) << "the picture is cut";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Charts, FailedDraw,
+    ::testing::Values(FailedDrawCase{"chart2d", false, false},
+                      FailedDrawCase{"chart2d_in_cell", false, true},
+                      FailedDrawCase{"chart3d", true, false},
+                      FailedDrawCase{"chart3d_in_cell", true, true}),
+    [](const ::testing::TestParamInfo<FailedDrawCase>& info) {
+        return std::string(info.param.name);
+    });

@@ -100,18 +100,6 @@ class AbstractRenderable {
         return buffer.get();
     }
 
-    /// Blending of a renderable that blends: on before its draw...
-    static void beginBlending() {
-        glDepthMask(GL_FALSE);
-        glEnable(GL_BLEND);
-        blendOverOpaque();
-    }
-    /// ...and off after it.
-    static void endBlending() {
-        glDisable(GL_BLEND);
-        glDepthMask(GL_TRUE);
-    }
-
     GLBuffer vbo;
     GLBuffer cbo;  // made on demand, see colors()
     GLBuffer abo;  // made on demand, see alphas()

@@ -420,11 +420,9 @@ void chart2d_impl::drawClippedRenderables(const int windowId,
     // The renderables are handed the plot area as the rectangle they draw
     // into (a picture keeps its proportions in it), mapped and clipped to
     // it.
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(area.x, area.y, area.width, area.height);
+    const ScissorScope clip(area.x, area.y, area.width, area.height);
     drawRenderables(windowId, area.x, area.y, area.width, area.height,
                     view * area.transform, orient);
-    glDisable(GL_SCISSOR_TEST);
 }
 
 void chart2d_impl::drawBorderAndTicks(const int windowId,
@@ -734,8 +732,7 @@ void chart3d_impl::drawRenderablesInViewport(const int windowId, const int x,
                                              const glm::mat4& orient) {
     // Renderables are clipped to the viewport only: turned or zoomed by the
     // cell, they may leave the box.
-    const CapabilityScope clip(GL_SCISSOR_TEST, true);
-    glScissor(x, y, vPW, vPH);
+    const ScissorScope clip(x, y, vPW, vPH);
     drawRenderables(windowId, x, y, vPW, vPH, renderableTransform(view),
                     orient);
 }
@@ -744,7 +741,7 @@ void chart3d_impl::drawAxisLinesAndTicks(const int windowId) {
     // The axis lines lie on edges of the grid's faces, at the very depth of
     // the grid lines there; drawn later, they win at equal depth. Anything
     // in front of them still hides them.
-    glDepthFunc(GL_LEQUAL);
+    const DepthFuncScope equalDepthWins(GL_LEQUAL);
     const glm::mat4& transform = decorationTransform();
     drawDecorationLines(windowId, decoration.border, GL_LINES, BLACK,
                         transform);
@@ -752,7 +749,6 @@ void chart3d_impl::drawAxisLinesAndTicks(const int windowId) {
     drawTicks(decoration.ticks[1], false, transform);
     drawTicks(decoration.ticks[0], false, transform);
     unbindResources();
-    glDepthFunc(GL_LESS);
 }
 
 void chart3d_impl::drawLabelsAndTitles(const int windowId, const int vPW,

@@ -109,6 +109,74 @@ class CapabilityScope {
     bool isOn;
 };
 
+/// Cuts draws to a rectangle of the framebuffer for a scope: turns the
+/// scissor test on with that box, and puts back the test and the box it
+/// found when the scope ends, also by an exception.
+class ScissorScope {
+  public:
+    ScissorScope(GLint x, GLint y, GLsizei width, GLsizei height)
+        : wasOn(glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE) {
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        if (!wasOn) glEnable(GL_SCISSOR_TEST);
+        glScissor(x, y, width, height);
+    }
+    ~ScissorScope() {
+        glScissor(box[0], box[1], box[2], box[3]);
+        if (!wasOn) glDisable(GL_SCISSOR_TEST);
+    }
+    ScissorScope(const ScissorScope&) = delete;
+    ScissorScope& operator=(const ScissorScope&) = delete;
+
+  private:
+    bool wasOn;
+    GLint box[4] = {0, 0, 0, 0};
+};
+
+/// Sets whether draws write depth for a scope and puts back what it found,
+/// also when the scope is left by an exception. One made with `applies`
+/// false changes nothing.
+class DepthMaskScope {
+  public:
+    explicit DepthMaskScope(bool write, bool applies = true) {
+        if (!applies) return;
+        GLint was = 1;
+        glGetIntegerv(GL_DEPTH_WRITEMASK, &was);
+        wasOn = was != 0;
+        changed = wasOn != write;
+        if (changed) glDepthMask(write ? GL_TRUE : GL_FALSE);
+    }
+    ~DepthMaskScope() {
+        if (changed) glDepthMask(wasOn ? GL_TRUE : GL_FALSE);
+    }
+    DepthMaskScope(const DepthMaskScope&) = delete;
+    DepthMaskScope& operator=(const DepthMaskScope&) = delete;
+
+  private:
+    bool wasOn = true;
+    bool changed = false;
+};
+
+/// Sets the depth comparison for a scope and puts back the one it found.
+class DepthFuncScope {
+  public:
+    explicit DepthFuncScope(GLenum func) {
+        GLint was = 0;
+        glGetIntegerv(GL_DEPTH_FUNC, &was);
+        previous = static_cast<GLenum>(was);
+        changed = previous != func;
+        if (changed) glDepthFunc(func);
+    }
+    ~DepthFuncScope() {
+        if (changed) glDepthFunc(previous);
+    }
+    DepthFuncScope(const DepthFuncScope&) = delete;
+    DepthFuncScope& operator=(const DepthFuncScope&) = delete;
+
+  private:
+    GLenum previous = GL_LESS;
+    bool changed = false;
+};
+
 /// When `on`, cuts what is drawn in its lifetime at the chart's box: turns
 /// on the six clip distances that the 3D height programs write from
 /// "minmaxs" (see shared_shaders.hpp), and off again after. They are off
@@ -147,6 +215,29 @@ class BoxClipScope {
 inline void blendOverOpaque() {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
 }
+
+/// Blending of a translucent draw while `on`: depth writes off and the
+/// colour blended over what is there (blendOverOpaque); both put back when
+/// the scope ends, also by an exception. Off, it changes nothing.
+class BlendScope {
+  public:
+    explicit BlendScope(bool on) : depthWrites(false, on), applies(on) {
+        if (!applies) return;
+        wasOn = glIsEnabled(GL_BLEND) == GL_TRUE;
+        if (!wasOn) glEnable(GL_BLEND);
+        blendOverOpaque();
+    }
+    ~BlendScope() {
+        if (applies && !wasOn) glDisable(GL_BLEND);
+    }
+    BlendScope(const BlendScope&) = delete;
+    BlendScope& operator=(const BlendScope&) = delete;
+
+  private:
+    DepthMaskScope depthWrites;
+    bool applies;
+    bool wasOn = false;
+};
 
 /// Point on the unit trackball hemisphere under (x, y) of a window of the
 /// given size; points outside the ball are pulled onto its rim.

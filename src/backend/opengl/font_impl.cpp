@@ -539,11 +539,30 @@ void font_impl::render(int windowId, const float pos[2],
     renderQueued(windowId, color);
 }
 
+namespace {
+
+// What text is drawn with: over everything, writing no depth, blended.
+// When the draw ends, also by an exception, the fixed state of the library's
+// draws is set again: blending off, depth written and tested with GL_LESS.
+struct TextState {
+    TextState() {
+        glDepthMask(GL_FALSE);
+        glDepthFunc(GL_ALWAYS);
+        glEnable(GL_BLEND);
+        blendOverOpaque();
+    }
+    ~TextState() {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+    }
+    TextState(const TextState&) = delete;
+    TextState& operator=(const TextState&) = delete;
+};
+
+}  // namespace
+
 void font_impl::beginText(const glm::mat4& projection) const {
-    glDepthMask(GL_FALSE);
-    glDepthFunc(GL_ALWAYS);
-    glEnable(GL_BLEND);
-    blendOverOpaque();
     program->bind();
     glUniformMatrix4fv(projectionMatrixLoc, 1, GL_FALSE,
                        glm::value_ptr(projection));
@@ -556,9 +575,6 @@ void font_impl::beginText(const glm::mat4& projection) const {
 void font_impl::endText() const {
     glBindVertexArray(0);
     program->unbind();
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    glDepthFunc(GL_LESS);
 }
 
 void font_impl::renderQueued(int windowId, const float color[4]) {
@@ -566,6 +582,7 @@ void font_impl::renderQueued(int windowId, const float color[4]) {
     if (!face) return;
     requireContext();
 
+    const TextState state;
     beginText(projection);
     glUniform4fv(textColorLoc, 1, color);
     bindResources(windowId);
@@ -594,6 +611,7 @@ void font_impl::draw(int windowId, TextBlock& block, const int viewportWidth,
                              block.width == viewportWidth &&
                              block.height == viewportHeight;
     const CapabilityScope multisample(GL_MULTISAMPLE, !wholePixels);
+    const TextState state;
     beginText(glm::ortho(0.0f, static_cast<float>(block.width), 0.0f,
                          static_cast<float>(block.height), -1.0f, 1.0f));
     block.bindResources(windowId);

@@ -204,10 +204,11 @@ class font_impl {
     size_t layOut(std::vector<float>& vertices, size_t used,
                   const float pos[2], const char* text, size_t fontSize,
                   bool isVertical) const;
-    /// Turns on what text drawing needs: its program with the given
-    /// projection, the atlas, blending over the framebuffer without depth.
+    /// Binds what text drawing needs: its program with the given projection
+    /// and the atlas. (The draw's blending and depth state are set by the
+    /// caller for its scope.)
     void beginText(const glm::mat4& projection) const;
-    /// Turns off what beginText turned on.
+    /// Unbinds what beginText bound.
     void endText() const;
     /// The face of a file: the one the current share group holds, or a new
     /// one, then kept for the group's other fonts.

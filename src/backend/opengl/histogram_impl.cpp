@@ -117,10 +117,8 @@ void histogram_impl::render(const int windowId, const int x, const int y,
     // The bars never write depth. Opaque bars (alpha 1 without per-bar
     // alphas) would blend to their own colour: only per-bar alphas need
     // blending.
-    if (perVertexAlphas)
-        beginBlending();
-    else
-        glDepthMask(GL_FALSE);
+    const DepthMaskScope noDepthWrites(false);
+    const BlendScope blending(perVertexAlphas);
 
     const RenderProgram& bars = currentProgram();
     bars.program.bind();
@@ -139,11 +137,6 @@ void histogram_impl::render(const int windowId, const int x, const int y,
 
     glBindVertexArray(0);
     bars.program.unbind();
-
-    if (perVertexAlphas)
-        endBlending();
-    else
-        glDepthMask(GL_TRUE);
 }
 
 }  // namespace opengl

@@ -248,10 +248,8 @@ void image_impl::render(const int windowId, const int x, const int y,
     // the picture is opaque and would blend to its own colours, so it is
     // not blended. Four components carry their own alpha.
     const bool opaque = numComponents < 4 && alpha >= 1.0f;
-    if (opaque)
-        glDepthMask(GL_FALSE);
-    else
-        beginBlending();
+    const DepthMaskScope noDepthWrites(false);
+    const BlendScope blending(!opaque);
 
     program.bind();
     glUniform1f(alphaIndex, alpha);
@@ -277,11 +275,6 @@ void image_impl::render(const int windowId, const int x, const int y,
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
     program.unbind();
-
-    if (opaque)
-        glDepthMask(GL_TRUE);
-    else
-        endBlending();
 }
 
 }  // namespace opengl

@@ -117,7 +117,7 @@ void plot_impl::render(const int windowId, const int x, const int y,
     CheckGL("Begin plot_impl::render");
     requireContext();
     const GLsizei count = static_cast<GLsizei>(numPoints);
-    if (perVertexAlphas) beginBlending();
+    const BlendScope blending(perVertexAlphas);
 
     const glm::mat4 transform = computeTransformMat(view, orient);
 
@@ -143,7 +143,7 @@ void plot_impl::render(const int windowId, const int x, const int y,
 
     if (markerType != PN_MARKER_NONE) {
         const RenderProgram& marker = markerProgram();
-        glEnable(GL_PROGRAM_POINT_SIZE);
+        const CapabilityScope pointSize(GL_PROGRAM_POINT_SIZE, true);
         marker.program.bind();
         glUniformMatrix4fv(marker.transform, 1, GL_FALSE,
                            glm::value_ptr(transform));
@@ -158,10 +158,7 @@ void plot_impl::render(const int windowId, const int x, const int y,
         glDrawArrays(GL_POINTS, 0, count);
         glBindVertexArray(0);
         marker.program.unbind();
-        glDisable(GL_PROGRAM_POINT_SIZE);
     }
-
-    if (perVertexAlphas) endBlending();
     CheckGL("End plot_impl::render");
 }
 

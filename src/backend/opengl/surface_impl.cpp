@@ -161,9 +161,8 @@ void surface_impl::render(const int windowId, const int x, const int y,
     (void)height;
     CheckGL("Begin surface_impl::render");
     requireContext();
-    if (perVertexAlphas) beginBlending();
+    const BlendScope blending(perVertexAlphas);
     renderGraph(windowId, computeTransformMat(view, orient));
-    if (perVertexAlphas) endBlending();
     CheckGL("End surface_impl::render");
 }
 

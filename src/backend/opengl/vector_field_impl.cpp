@@ -295,7 +295,7 @@ void vector_field_impl::render(const int windowId, const int x, const int y,
     (void)height;
     CheckGL("Begin vector_field_impl::render");
     requireContext();
-    if (perVertexAlphas) beginBlending();
+    const BlendScope blending(perVertexAlphas);
 
     const glm::mat4 model = computeModelMatrix();
     const glm::mat4 transform = computeViewMatrix(view, orient);
@@ -317,8 +317,6 @@ void vector_field_impl::render(const int windowId, const int x, const int y,
         glBindVertexArray(0);
     }
     arrows.program.unbind();
-
-    if (perVertexAlphas) endBlending();
     CheckGL("End vector_field_impl::render");
 }
 

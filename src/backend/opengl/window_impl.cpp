@@ -474,20 +474,15 @@ void window_impl::draw(int row, int col,
     const int areaH = cellH - 2 * pt;
 
     glViewport(areaX, areaY, areaW, areaH);
-    glScissor(areaX, areaY, areaW, areaH);
-    glEnable(GL_SCISSOR_TEST);
-    try {
+    {
+        const ScissorScope clip(areaX, areaY, areaW, areaH);
         renderable->setColorMapUBOParams(colorMapBuffer, colorMapLength);
         const CapabilityScope depth(GL_DEPTH_TEST,
                                     renderable->usesDepthTest());
         renderable->render(windowId, areaX, areaY, areaW, areaH,
                            widget->cellViews[cell],
                            widget->cellOrientations[cell]);
-    } catch (...) {
-        glDisable(GL_SCISSOR_TEST);
-        throw;
     }
-    glDisable(GL_SCISSOR_TEST);
     glViewport(x, y, cellW, cellH);
 
     if (title && font) {
