@@ -21,6 +21,7 @@ export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 
 run=()
 if [ -z "${DISPLAY:-}" ]; then
-  run=(xvfb-run -a -s "-screen 0 1920x1080x24")
+  # -noreset, as in tools/common.sh: the server outlives each client.
+  run=(xvfb-run -a -s "-screen 0 1920x1080x24 -noreset")
 fi
 "${run[@]}" build-bench/bench/plenx_bench "$@"

@@ -34,3 +34,9 @@ configure() {
 }
 
 jobs=$(nproc)
+
+# The virtual X server of runs without a display. Xvfb resets itself
+# whenever its last client disconnects, and a program that connects during
+# the reset fails to open the display: with -noreset, test processes and
+# examples that come and go side by side always find it.
+XVFB=(xvfb-run -a -s "-screen 0 1920x1080x24 -noreset")

@@ -75,7 +75,7 @@ status=0
 if [ -n "${DISPLAY:-}" ]; then
   run_examples "$dir" "$root/out" "${interactive[@]}" "${names[@]}" || status=1
 else
-  xvfb-run -a -s "-screen 0 1920x1080x24" \
+  "${XVFB[@]}" \
     bash -c "$(declare -f run_examples); run_examples \"\$@\"" run_examples \
     "$dir" "$root/out" "${names[@]}" || status=1
 fi

@@ -17,7 +17,6 @@ tools/install-deps.sh
 # llvmpipe starts a thread per core for every context; keep it modest when
 # many test processes run side by side.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
-xvfb=(xvfb-run -a -s "-screen 0 1920x1080x24")
 
 run_suite() {
   local dir=$1; shift
@@ -25,7 +24,7 @@ run_suite() {
   say "building $dir ($jobs jobs)"
   cmake --build "$dir" -j "$jobs"
   say "testing $dir ($jobs at a time)"
-  "${xvfb[@]}" ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
+  "${XVFB[@]}" ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
 }
 
 say "plain build and tests"
@@ -50,9 +49,9 @@ consumers() {
     -DCMAKE_PREFIX_PATH="$tmp/prefix" >/dev/null
   cmake --build "$tmp/cpp" >/dev/null
   say "running the consumers"
-  "${xvfb[@]}" env LD_LIBRARY_PATH="$tmp/prefix/$libdir" \
+  "${XVFB[@]}" env LD_LIBRARY_PATH="$tmp/prefix/$libdir" \
     "$tmp/c/line_chart" "$tmp/c/frame.bmp"
-  "${xvfb[@]}" "$tmp/cpp/line_chart" "$tmp/cpp/frame.png"
+  "${XVFB[@]}" "$tmp/cpp/line_chart" "$tmp/cpp/frame.png"
   say "configuring plenx as a subproject"
   cmake -S test/consumers/subproject -B "$tmp/subproject" \
     --log-level=WARNING >/dev/null
