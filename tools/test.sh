@@ -24,8 +24,14 @@ run_suite() {
   say "building $dir ($jobs jobs)"
   cmake --build "$dir" -j "$jobs"
   say "testing $dir ($jobs at a time)"
-  "${XVFB[@]}" ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
+  "${XVFB[@]}" ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
+
+# Every test has a time limit for a test that hangs (see test/CMakeLists.txt);
+# on a machine busy with other work, PLENX_TEST_TIME_FACTOR multiplies it.
+if [ -n "${PLENX_TEST_TIME_FACTOR:-}" ]; then
+  say "time limits of the tests times $PLENX_TEST_TIME_FACTOR"
+fi
 
 say "plain build and tests"
 run_suite "$PLAIN_BUILD_DIR" "${PLAIN_OPTIONS[@]}"

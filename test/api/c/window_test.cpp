@@ -527,8 +527,17 @@ const Churn CHURNS[] = {
     {"sharing with a live window, its chart drawn", true},
 };
 
+// Under AddressSanitizer a window costs several times the time, and the
+// sanitizer's count of bytes in use is steady from the third window on:
+// 4 measured after 2 to warm up give a few dozen bytes a window, and a
+// window that keeps its 45 kB shows as 45 kB.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int WARM_UP = 2;
+constexpr int MEASURED = 4;
+#else
 constexpr int WARM_UP = 5;
 constexpr int MEASURED = 20;
+#endif
 constexpr long BOUND = 4096;  // bytes a window (each kept some 45 kB once)
 
 // Makes and destroys windows one after another, and prints whether every
@@ -564,9 +573,10 @@ constexpr long BOUND = 4096;  // bytes a window (each kept some 45 kB once)
 }  // namespace
 
 // Windows made and destroyed one after another leave (almost) nothing on
-// the heap: over 20 of them, after 5 to warm up, it grows by less than
-// 4 kB a window. Each presents a frame, so that its window-system events
-// are taken in before it goes. Runs in a child process of its own.
+// the heap: over 20 of them, after 5 to warm up (4 after 2 in sanitized
+// builds), it grows by less than 4 kB a window. Each presents a frame, so
+// that its window-system events are taken in before it goes. Runs in a
+// child process of its own.
 TEST(WindowLifetime, MadeAndDestroyedWindowsLeaveNoMemoryBehind) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const Churn& c : CHURNS) {
