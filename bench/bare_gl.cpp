@@ -5,10 +5,13 @@
 
 #include <GLFW/glfw3.h>
 
+#include <FreeImage.h>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <cstring>
 #include <stdexcept>
 
 using namespace gl33core;
@@ -265,7 +268,7 @@ struct Scene::State {
     GLFWwindow* window = nullptr;
     int width = 0, height = 0, side = 0;
     GLuint program = 0, vao = 0, vbo = 0, quad = 0, unpack = 0, tex = 0,
-           cmap = 0, pack = 0, ibo = 0;
+           cmap = 0, pack = 0, ibo = 0, resolve = 0, resolved = 0;
     GLsizei count = 0;
     GLint box = -1, nbins = -1, ymax = -1, texUnit = -1, cmapUnit = -1,
           transform = -1;
@@ -300,6 +303,17 @@ Scene::Scene(Kind kind, int width, int height, const std::vector<float>& data,
                  static_cast<GLsizeiptr>(s->width) * s->height * 4, nullptr,
                  GL_DYNAMIC_READ);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    // The single-sample framebuffer the multisampled back buffer is
+    // resolved into before it is read (the window keeps its size here).
+    glGenRenderbuffers(1, &s->resolved);
+    glBindRenderbuffer(GL_RENDERBUFFER, s->resolved);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, s->width, s->height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &s->resolve);
+    glBindFramebuffer(GL_FRAMEBUFFER, s->resolve);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                              GL_RENDERBUFFER, s->resolved);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     const float corners[] = {-1.f, -1.f, 1.f, -1.f, 1.f, 1.f, -1.f, 1.f};
     glGenVertexArrays(1, &s->vao);
@@ -450,6 +464,8 @@ Scene::~Scene() {
     glDeleteVertexArrays(1, &s->vao);
     glDeleteBuffers(1, &s->vbo);
     glDeleteBuffers(1, &s->pack);
+    glDeleteFramebuffers(1, &s->resolve);
+    glDeleteRenderbuffers(1, &s->resolved);
     if (s->quad) glDeleteBuffers(1, &s->quad);
     if (s->ibo) glDeleteBuffers(1, &s->ibo);
     if (s->unpack) glDeleteBuffers(1, &s->unpack);
@@ -527,16 +543,40 @@ void Scene::frame(const std::vector<float>* refill) {
     glUseProgram(0);
 
     // Read the back buffer before presenting it, as the library's window
-    // does for every frame.
+    // does for every frame: resolved into the single-sample framebuffer,
+    // read from there into the pixel-pack buffer, the bindings put back.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s->resolve);
+    glBlitFramebuffer(0, 0, s->width, s->height, 0, 0, s->width, s->height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s->resolve);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, s->pack);
     glReadPixels(0, 0, s->width, s->height, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glfwSwapBuffers(s->window);
     glfwPollEvents();
 }
 
 void Scene::finish() { glFinish(); }
+
+void Scene::save(const char* path) {
+    FIBITMAP* bitmap = FreeImage_Allocate(s->width, s->height, 32, 0, 0, 0);
+    if (!bitmap) throw std::runtime_error("FreeImage_Allocate failed");
+    const size_t rowBytes = static_cast<size_t>(s->width) * 4;
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, s->pack);
+    const auto* source = static_cast<const BYTE*>(
+        glMapBuffer(GL_PIXEL_PACK_BUFFER, GL_READ_ONLY));
+    for (int r = 0; source && r < s->height; ++r)
+        std::memcpy(FreeImage_GetScanLine(bitmap, r),
+                    source + static_cast<size_t>(r) * rowBytes, rowBytes);
+    if (source) glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    const bool saved = source && FreeImage_Save(FIF_PNG, bitmap, path, 0);
+    FreeImage_Unload(bitmap);
+    if (!saved) throw std::runtime_error(std::string("cannot save ") + path);
+}
 
 void Scene::makeCurrent() {
     glfwMakeContextCurrent(s->window);

@@ -3,10 +3,11 @@
 // Bare OpenGL programs that draw the same data as the library's charts, in
 // the same kind of window (OpenGL 3.3 core, 4x multisampling), as the
 // yardstick of the benchmarks. Each frame does the work the library's
-// window does for a frame: clear colour and depth, draw, read the back
-// buffer into a pixel-pack buffer, present, poll events. What a bare
-// program would not do (axes, labels, the zero-filled read-back buffer) is
-// left out: that is what the comparison measures.
+// window does for a frame: clear colour and depth, draw, resolve the
+// multisampled back buffer into a single-sample framebuffer and read that
+// into a pixel-pack buffer, present, poll events. What a bare program would
+// not do (axes, labels, the zero-filled read-back buffer) is left out: that
+// is what the comparison measures.
 
 #include <vector>
 
@@ -46,6 +47,10 @@ class Scene {
 
     /// Waits until the frames drawn so far are done.
     void finish();
+
+    /// Writes the last frame read back to a PNG file, as the library's
+    /// save does (FreeImage, bottom row first).
+    void save(const char* path);
 
     /// Makes this window's context current (frames assume it is).
     void makeCurrent();

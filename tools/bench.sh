@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks (not part of the tests): the library next to
-# bare OpenGL programs doing the same work. Prints one table of frame rates
-# (library, bare, ratio and its range over alternating rounds), the memory
-# per point and the time from window creation to first frame of both sides,
-# each marked against its goal. Takes a few minutes; --quick is a smoke run.
-# Arguments go to the benchmark program: --quick, --reps N, --seconds S,
-# --startup-runs N, --filter TEXT (see --help).
+# bare OpenGL programs doing the same work, in the same run. Prints a table
+# of frames (frame rates and CPU time per frame of all the process's
+# threads, library, bare, their ratios and ranges over alternating rounds),
+# the memory per point uploaded once and streamed, and the start-up of both
+# sides (from the start of a fresh process to its first saved frame), each
+# with the load average; the verdicts are on CPU time, which other work on
+# the machine disturbs far less than wall time. Takes several minutes;
+# --quick is a smoke run. Arguments go to the benchmark program: --quick,
+# --reps N, --seconds S, --startup-runs N, --filter TEXT (see --help);
+# `build-bench/bench/plenx_bench --child frames library|bare CASE N` draws
+# one side alone, for profilers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
