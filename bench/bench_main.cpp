@@ -444,6 +444,9 @@ struct Options {
     int reps = 5;
     double seconds = 1.0;
     double burst = 0.2;
+    // Frames of each side a round measures at least: the largest cases
+    // draw a frame in seconds.
+    long minFrames = 3;
     std::vector<size_t> rssSizes = {1000000, 4000000};
     int rssRuns = 5;
     int rssStreamFrames = 20;
@@ -468,9 +471,9 @@ struct SideRound {
     double fps = 0, cpuMs = 0;
 };
 
-// One round: both sides get `seconds` of frames in alternating bursts of
-// about `burst` seconds (at least one frame each), each burst waited for
-// to its end. The other side's window is idle meanwhile, so the process's
+// One round: both sides get `seconds` of frames (and `minFrames` at
+// least) in alternating bursts of about `burst` seconds (at least one
+// frame each), each burst waited for to its end. The other side's window is idle meanwhile, so the process's
 // CPU time over a burst is this side's. Returns library, bare.
 std::pair<SideRound, SideRound> measureRound(Scene& library, Scene& bare,
                                              const bool libraryFirst,
@@ -479,7 +482,10 @@ std::pair<SideRound, SideRound> measureRound(Scene& library, Scene& bare,
     long frames[2] = {0, 0};
     double seconds[2] = {0, 0}, cpu[2] = {0, 0};
     int turn = libraryFirst ? 0 : 1;
-    while (seconds[0] < options.seconds || seconds[1] < options.seconds) {
+    auto done = [&](const int k) {
+        return seconds[k] >= options.seconds && frames[k] >= options.minFrames;
+    };
+    while (!done(0) || !done(1)) {
         Scene& scene = *scenes[turn];
         scene.select();
         const double cpuStart = cpuSeconds();
@@ -911,7 +917,8 @@ void usage() {
         "       plenx_bench --child frames library|bare CASE N\n"
         "  --quick       smoke run: 2 rounds of 0.1 s, small memory sizes\n"
         "  --reps N      rounds per side and case (default 5)\n"
-        "  --seconds S   measured time per side and round (default 1)\n"
+        "  --seconds S   measured time per side and round (default 1; 3 frames\n"
+        "                at least)\n"
         "  --burst S     frames of one side before the other's turn (default 0.2)\n"
         "  --startup-runs N  start-up pairs, one fresh process per side\n"
         "                (default 21)\n"
@@ -939,6 +946,7 @@ int main(int argc, char** argv) {
                 options.rssSizes = {100000, 400000};
                 options.rssRuns = 1;
                 options.rssStreamFrames = 4;
+                options.minFrames = 1;
                 options.startupRuns = 2;
             } else if (arg == "--reps" && hasValue) {
                 options.reps = std::max(1, std::atoi(argv[++i]));
