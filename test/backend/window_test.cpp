@@ -462,6 +462,10 @@ struct FailedDrawCase {
     bool inCell;   // drawn into a cell of a 1x2 grid, else over the window
 };
 
+std::ostream& operator<<(std::ostream& os, const FailedDrawCase& c) {
+    return os << c.name;
+}
+
 class FailedDraw : public ::testing::TestWithParam<FailedDrawCase> {};
 
 }  // namespace
