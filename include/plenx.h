@@ -299,8 +299,9 @@ PN_API pn_err pn_destroy_font(pn_font font);
 
 /* Loads a font file (any format FreeType reads) into the font. Needs a
  * current context.
- * PN_ERR_FREETYPE (caller or platform): the file cannot be loaded; the
- * font keeps what it had loaded before. */
+ * PN_ERR_FREETYPE (caller or platform): the file cannot be loaded, or the
+ * path names no regular file (a pipe, a device, a folder: refused at once);
+ * the font keeps what it had loaded before. */
 PN_API pn_err pn_load_font_file(pn_font font, const char* const fileFullPath);
 
 /* Loads the file that fontconfig finds for the name (for example "Vera";
