@@ -276,11 +276,20 @@ PN_API pn_err pn_swap_window_buffers(const pn_window window);
 /* Writes the last presented frame to a .png or .bmp file (an existing
  * file's content decides the format before its name does); an empty frame
  * before the first one is presented or after a resize. Makes the window's
- * context current.
+ * context current. A link is written through: the file it names is
+ * replaced, or made. An existing file is replaced whole by a new file made
+ * beside it, with its mode, and its owner and group where the caller may
+ * set them; it is written in place only when it has other names (hard
+ * links, which all get the frame) or when no new file can be made or put in
+ * its place (a folder the caller may not write). A device, or a pipe with a
+ * reader, is written directly.
  * PN_ERR_INVALID_ARGUMENT (caller): NULL path.
  * PN_ERR_FREEIMAGE_UNKNOWN_FORMAT (caller): format not recognised.
  * PN_ERR_FREEIMAGE_SAVE_FAILED (caller or platform): not BMP or PNG, or the
- * file cannot be written; a file that was there is then left as it was.
+ * file cannot be written: a file the caller may not write, a pipe without a
+ * reader (refused at once, never waited for), a failed write. A file that
+ * was there is then left as it was, unless it was being written in place:
+ * only then can a failed write damage it.
  * PN_ERR_FREEIMAGE_BAD_ALLOC (platform).
  * PN_ERR_OPENGL (platform): the frame could not be read back. */
 PN_API pn_err pn_save_window_framebuffer(const char* fullPath,
@@ -299,8 +308,9 @@ PN_API pn_err pn_destroy_font(pn_font font);
 
 /* Loads a font file (any format FreeType reads) into the font. Needs a
  * current context.
- * PN_ERR_FREETYPE (caller or platform): the file cannot be loaded; the
- * font keeps what it had loaded before. */
+ * PN_ERR_FREETYPE (caller or platform): the file cannot be loaded, or the
+ * path names no regular file (a pipe, a device, a folder: refused at once);
+ * the font keeps what it had loaded before. */
 PN_API pn_err pn_load_font_file(pn_font font, const char* const fileFullPath);
 
 /* Loads the file that fontconfig finds for the name (for example "Vera";

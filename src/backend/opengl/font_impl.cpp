@@ -17,6 +17,8 @@
 #include <iterator>
 #include <mutex>
 
+#include <sys/stat.h>
+
 namespace plenx {
 namespace opengl {
 
@@ -72,6 +74,13 @@ const char* const LOAD_GLYPHS_FN =
     "void plenx::opengl::font_impl::loadAtlasWithGlyphs(const size_t)";
 const char* const LOAD_SYSTEM_FONT_FN =
     "void plenx::opengl::font_impl::loadSystemFont(const char *const)";
+
+// FreeType opens the file itself, and would wait there for a writer of a
+// pipe: only a regular file is handed to it.
+bool isRegularFile(const std::string& file) {
+    struct stat info;
+    return ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
 
 struct FreeTypeGlyph {
     FT_Glyph glyph = nullptr;
@@ -223,7 +232,8 @@ FontFace::FontFace(const std::string& file)
         PN_THROW(LOAD_GLYPHS_FN, "Freetype Initialization failed",
                  PN_ERR_FREETYPE);
     }
-    if (FT_New_Face(ft.library, file.c_str(), 0, &ft.face)) {
+    if (!isRegularFile(file) ||
+        FT_New_Face(ft.library, file.c_str(), 0, &ft.face)) {
         ft.face = nullptr;
         PN_THROW(LOAD_GLYPHS_FN, "Freetype face initilization",
                  PN_ERR_FREETYPE);
