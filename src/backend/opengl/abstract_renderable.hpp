@@ -6,6 +6,7 @@
 #include <backend/opengl/context.hpp>
 #include <backend/opengl/gl.hpp>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -57,11 +58,14 @@ class AbstractRenderable {
     size_t colorsSize() const { return cboSize; }
     size_t alphasSize() const { return aboSize; }
 
+    /// Each component clamped to [0, 1]; a NaN one is taken as 0, so that
+    /// every colour stored is one that shaders can be given (and written
+    /// into their sources).
     void setColor(const float r, const float g, const float b, const float a) {
-        color[0] = clampTo01(r);
-        color[1] = clampTo01(g);
-        color[2] = clampTo01(b);
-        color[3] = clampTo01(a);
+        color[0] = colourComponent(r);
+        color[1] = colourComponent(g);
+        color[2] = colourComponent(b);
+        color[3] = colourComponent(a);
     }
     void setLegend(const char* text) { legend = text ? text : ""; }
     void setLimits(const float xmin, const float xmax, const float ymin,
@@ -89,6 +93,11 @@ class AbstractRenderable {
     }
 
   protected:
+    /// A colour component as stored.
+    static float colourComponent(const float value) {
+        return std::isnan(value) ? 0.f : clampTo01(value);
+    }
+
     /// The per-vertex buffer `buffer` of `bytes` bytes, made now if it was
     /// not yet. Vertex arrays made before then are remade on their next
     /// bind, so that they point at it.
