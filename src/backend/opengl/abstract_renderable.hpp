@@ -2,6 +2,7 @@
 
 // Base of everything the library draws: renderables and charts.
 
+#include <backend/err_common.hpp>
 #include <backend/opengl/common.hpp>
 #include <backend/opengl/context.hpp>
 #include <backend/opengl/gl.hpp>
@@ -40,17 +41,21 @@ class AbstractRenderable {
 
     GLuint vertices() const { return vbo.get(); }
     /// Asking for the colour buffer switches per-vertex colours on for good.
-    /// The buffer is made on the first request (in the current context):
-    /// a renderable drawn in one colour never holds it.
+    /// The buffer is made on the first request: a renderable drawn in one
+    /// colour never holds it. That request needs a current context of the
+    /// renderable's share group (ArgumentError, 1003, otherwise, and
+    /// nothing changes).
     GLuint colors() {
-        const GLuint id = onDemand(cbo, cboSize);
+        const GLuint id = onDemand(
+            cbo, cboSize, "GLuint plenx::opengl::AbstractRenderable::colors()");
         perVertexColors = true;
         return id;
     }
     /// Asking for the alpha buffer switches per-vertex alphas on for good;
     /// it is made on the first request like the colour buffer.
     GLuint alphas() {
-        const GLuint id = onDemand(abo, aboSize);
+        const GLuint id = onDemand(
+            abo, aboSize, "GLuint plenx::opengl::AbstractRenderable::alphas()");
         perVertexAlphas = true;
         return id;
     }
@@ -100,9 +105,19 @@ class AbstractRenderable {
 
     /// The per-vertex buffer `buffer` of `bytes` bytes, made now if it was
     /// not yet. Vertex arrays made before then are remade on their next
-    /// bind, so that they point at it.
-    GLuint onDemand(GLBuffer& buffer, const size_t bytes) {
+    /// bind, so that they point at it. It is made only in the renderable's
+    /// own share group, where its other objects are and where it is drawn:
+    /// with a context of another group current, the request of `function`
+    /// is refused with ArgumentError (1003), as draws there are.
+    GLuint onDemand(GLBuffer& buffer, const size_t bytes,
+                    const char* function) {
         if (!buffer) {
+            requireContext();
+            if (!AbstractRenderable::drawableIn(currentContext().group.get())) {
+                PN_THROW_ARG(function, 0,
+                             "made in a window that shares objects with the "
+                             "current one");
+            }
             buffer = createBuffer(GL_ARRAY_BUFFER, bytes, GL_DYNAMIC_DRAW);
             vaoMap.clear();
         }

@@ -369,3 +369,43 @@ TEST_F(CppRenderableTest, NaNColourComponentsAreTakenAsZero) {
                   300);
     }
 }
+
+// The per-point buffers of a renderable are made in its own share group
+// only: first asked for while a window that shares nothing with it is
+// current, they are refused with 1003 (the buffer is not made, nothing is
+// switched on); back home they are made.
+TEST_F(CppRenderableTest, PerPointBuffersAreMadeOnlyInTheirShareGroup) {
+    plenx::Plot plot(1, plenx::FLOAT);
+    const plenx::Window stranger(240, 180, "stranger", NULL, true);
+    const struct {
+        const char* function;
+        std::function<unsigned()> get;
+    } getters[] = {
+        {"unsigned int plenx::Plot::colors() const", [&] { return plot.colors(); }},
+        {"unsigned int plenx::Plot::alphas() const", [&] { return plot.alphas(); }},
+        {"unsigned int plenx::Plot::radii() const", [&] { return plot.radii(); }},
+    };
+    for (const auto& g : getters) {
+        SCOPED_TRACE(g.function);
+        try {
+            g.get();
+            ADD_FAILURE() << "nothing thrown";
+        } catch (const plenx::Error& e) {
+            EXPECT_EQ(e.code(), PN_ERR_INVALID_ARGUMENT);
+            const std::string text = e.what();
+            EXPECT_NE(text.find("Expected : made in a window that shares "
+                                "objects with the current one\n"),
+                      std::string::npos)
+                << text;
+            EXPECT_NE(text.find(std::string("\nIn function ") + g.function +
+                                "\n"),
+                      std::string::npos)
+                << text;
+        }
+    }
+    window.makeCurrent();
+    for (const auto& g : getters) {
+        SCOPED_TRACE(g.function);
+        EXPECT_NE(g.get(), 0u);
+    }
+}
