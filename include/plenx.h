@@ -176,8 +176,10 @@ PN_API pn_err pn_create_window(pn_window* out, const int width, const int height
 PN_API pn_err pn_destroy_window(pn_window window);
 
 /* The font used for the titles of grid cells. The window keeps its own
- * reference: the caller may destroy the font handle afterwards. Always
- * PN_SUCCESS; needs no context. */
+ * reference: the caller may destroy the font handle afterwards. Needs no
+ * context.
+ * PN_ERR_INVALID_ARGUMENT (caller): a font made in a window that does not
+ * share objects with this one; the window keeps its font. */
 PN_API pn_err pn_set_window_font(pn_window window, const pn_font font);
 
 /* Sets the title bar text; a NULL title leaves the title as it is. Always
@@ -502,8 +504,8 @@ PN_API pn_err pn_create_histogram(pn_histogram* out, const unsigned int nbins,
 PN_API pn_err pn_destroy_histogram(pn_histogram histogram);
 
 /* Colour of every bar while per-bin colours are off, and of its legend
- * line. Components are clamped to [0, 1]; the bars stay opaque whatever
- * the alpha. Always PN_SUCCESS; needs no context. */
+ * line. Components are clamped to [0, 1] (NaN: 0); the bars stay opaque
+ * whatever the alpha. Always PN_SUCCESS; needs no context. */
 PN_API pn_err pn_set_histogram_color(pn_histogram histogram, const float red,
                                      const float green, const float blue,
                                      const float alpha);
@@ -516,7 +518,8 @@ PN_API pn_err pn_set_histogram_legend(pn_histogram histogram, const char* legend
  * the histogram owns them. Asking for the colour or alpha buffer id
  * switches per-bin colours or alphas on for good. The first request for
  * one of these two makes that buffer, in the current context, which must
- * be of the histogram's share group (none: PN_ERR_UNKNOWN); the other
+ * be of the histogram's share group (another group: PN_ERR_INVALID_ARGUMENT
+ * (caller), nothing made or switched; none: PN_ERR_UNKNOWN); the other
  * requests need no context. */
 PN_API pn_err pn_get_histogram_vertex_buffer(unsigned int* out,
                                              const pn_histogram histogram);
@@ -566,8 +569,8 @@ PN_API pn_err pn_create_plot(pn_plot* out, const unsigned int numPoints,
 PN_API pn_err pn_destroy_plot(pn_plot plot);
 
 /* Colour of the line and markers while per-point colours are off, and of
- * the legend line. Components are clamped to [0, 1]; the plot stays opaque
- * whatever the alpha. Always PN_SUCCESS; needs no context. */
+ * the legend line. Components are clamped to [0, 1] (NaN: 0); the plot
+ * stays opaque whatever the alpha. Always PN_SUCCESS; needs no context. */
 PN_API pn_err pn_set_plot_color(pn_plot plot, const float red, const float green,
                                 const float blue, const float alpha);
 
@@ -583,7 +586,8 @@ PN_API pn_err pn_set_plot_marker_size(pn_plot plot, const float markerSize);
  * plot owns them. Asking for the colour, alpha or radii buffer id switches
  * per-point colours, alphas or marker sizes on for good. The first request
  * for one of these three makes that buffer, in the current context, which
- * must be of the plot's share group (none: PN_ERR_UNKNOWN); the other
+ * must be of the plot's share group (another group: PN_ERR_INVALID_ARGUMENT
+ * (caller), nothing made or switched; none: PN_ERR_UNKNOWN); the other
  * requests need no context. */
 PN_API pn_err pn_get_plot_vertex_buffer(unsigned int* out, const pn_plot plot);
 PN_API pn_err pn_get_plot_color_buffer(unsigned int* out, const pn_plot plot);
@@ -631,8 +635,8 @@ PN_API pn_err pn_create_vector_field(pn_vector_field* out,
 PN_API pn_err pn_destroy_vector_field(pn_vector_field field);
 
 /* Colour of every arrow while per-point colours are off, and of the legend
- * line. Components are clamped to [0, 1]; the arrows stay opaque whatever
- * the alpha. Always PN_SUCCESS; needs no context. */
+ * line. Components are clamped to [0, 1] (NaN: 0); the arrows stay opaque
+ * whatever the alpha. Always PN_SUCCESS; needs no context. */
 PN_API pn_err pn_set_vector_field_color(pn_vector_field field, const float red,
                                         const float green, const float blue,
                                         const float alpha);
@@ -647,7 +651,8 @@ PN_API pn_err pn_set_vector_field_legend(pn_vector_field field,
  * per-point colours or alphas on for good; directions are always read from
  * their buffer. The first request for the colour or alpha id makes that
  * buffer, in the current context, which must be of the field's share group
- * (none: PN_ERR_UNKNOWN); the other requests need no context. */
+ * (another group: PN_ERR_INVALID_ARGUMENT (caller), nothing made or
+ * switched; none: PN_ERR_UNKNOWN); the other requests need no context. */
 PN_API pn_err pn_get_vector_field_vertex_buffer(unsigned int* out,
                                                 const pn_vector_field field);
 PN_API pn_err pn_get_vector_field_color_buffer(unsigned int* out,
@@ -692,7 +697,7 @@ PN_API pn_err pn_create_surface(pn_surface* out, const unsigned int xPoints,
                                 const pn_marker_type markerType);
 PN_API pn_err pn_destroy_surface(pn_surface surface);
 /* Colour of the markers (the mesh is coloured by height). Components are
- * clamped to [0, 1]. */
+ * clamped to [0, 1] (NaN: 0). */
 PN_API pn_err pn_set_surface_color(pn_surface surface, const float red,
                                    const float green, const float blue,
                                    const float alpha);
@@ -701,7 +706,9 @@ PN_API pn_err pn_get_surface_vertex_buffer(unsigned int* out,
                                            const pn_surface surface);
 /* Asking for the colour or alpha buffer id switches per-point colours or
  * alphas on for good, for the mesh and the markers; per-point alphas blend.
- * The size getters switch nothing. */
+ * The first request makes that buffer, in the current context, which must
+ * be of the surface's share group (another group: PN_ERR_INVALID_ARGUMENT
+ * (caller), nothing made or switched). The size getters switch nothing. */
 PN_API pn_err pn_get_surface_color_buffer(unsigned int* out,
                                           const pn_surface surface);
 PN_API pn_err pn_get_surface_alpha_buffer(unsigned int* out,

@@ -151,7 +151,8 @@ class PN_API Window {
     pn_window get() const;
 
     /// The font of grid-cell titles; the window keeps its own reference.
-    /// NULL leaves the font as it is.
+    /// NULL leaves the font as it is. PN_ERR_INVALID_ARGUMENT (caller): a
+    /// font made in a window that does not share objects with this one.
     void setFont(Font* font);
     /// NULL leaves the title as it is.
     void setTitle(const char* title);
@@ -412,7 +413,7 @@ class PN_API Histogram {
 
     /// The colour of every bar, as 0xRRGGBBAA.
     void setColor(const Color color);
-    /// The colour of every bar; components are clamped to [0, 1].
+    /// The colour of every bar; components are clamped to [0, 1] (NaN: 0).
     void setColor(const float red, const float green, const float blue,
                   const float alpha);
     /// The legend text of the chart; NULL is taken as empty.
@@ -422,7 +423,8 @@ class PN_API Histogram {
     unsigned int vertices() const;
     /// Ids of the per-bin colour (3 floats) and alpha (1 float) buffers.
     /// Asking for one switches per-bin colours or alphas on for good; the
-    /// buffer is made on the first request. Need a current context.
+    /// buffer is made on the first request. Need a current context, of the
+    /// histogram's share group (another: PN_ERR_INVALID_ARGUMENT, caller).
     unsigned int colors() const;
     unsigned int alphas() const;
     /// Buffer sizes in bytes; they switch nothing.
@@ -461,7 +463,7 @@ class PN_API Plot {
 
     /// The colour of every point, as 0xRRGGBBAA.
     void setColor(const Color color);
-    /// The colour of every point; components are clamped to [0, 1].
+    /// The colour of every point; components are clamped to [0, 1] (NaN: 0).
     void setColor(const float red, const float green, const float blue,
                   const float alpha);
     /// The legend text of the chart; NULL is taken as empty.
@@ -475,7 +477,8 @@ class PN_API Plot {
     /// Ids of the per-point colour (3 floats), alpha (1 float) and marker
     /// size (1 float) buffers. Asking for one switches per-point colours,
     /// alphas or marker sizes on for good; the buffer is made on the first
-    /// request. Need a current context.
+    /// request. Need a current context, of the plot's share group (another:
+    /// PN_ERR_INVALID_ARGUMENT, caller).
     unsigned int colors() const;
     unsigned int alphas() const;
     unsigned int radii() const;
@@ -514,7 +517,7 @@ class PN_API VectorField {
 
     /// The colour of every arrow, as 0xRRGGBBAA.
     void setColor(const Color color);
-    /// The colour of every arrow; components are clamped to [0, 1].
+    /// The colour of every arrow; components are clamped to [0, 1] (NaN: 0).
     void setColor(const float red, const float green, const float blue,
                   const float alpha);
     /// The legend text of the chart; NULL is taken as empty.
@@ -527,7 +530,8 @@ class PN_API VectorField {
     unsigned int directions() const;
     /// Ids of the per-point colour (3 floats) and alpha (1 float) buffers.
     /// Asking for one switches per-point colours or alphas on for good; the
-    /// buffer is made on the first request. Need a current context.
+    /// buffer is made on the first request. Need a current context, of the
+    /// field's share group (another: PN_ERR_INVALID_ARGUMENT, caller).
     unsigned int colors() const;
     unsigned int alphas() const;
     /// Buffer sizes in bytes; they switch nothing.
@@ -572,7 +576,7 @@ class PN_API Surface {
     /// The colour of the markers (the mesh is coloured by height), as
     /// 0xRRGGBBAA.
     void setColor(const Color color);
-    /// The colour of the markers; components are clamped to [0, 1].
+    /// The colour of the markers; components are clamped to [0, 1] (NaN: 0).
     void setColor(const float red, const float green, const float blue,
                   const float alpha);
     /// The legend text; NULL is taken as empty.
@@ -583,7 +587,8 @@ class PN_API Surface {
     /// Ids of the per-point colour and alpha buffers. Asking for one
     /// switches per-point colours or alphas on for good, for the mesh and
     /// the markers; the buffer is made on the first request. Need a current
-    /// context.
+    /// context, of the surface's share group (another:
+    /// PN_ERR_INVALID_ARGUMENT, caller).
     unsigned int colors() const;
     unsigned int alphas() const;
     /// Buffer sizes in bytes; they switch nothing.

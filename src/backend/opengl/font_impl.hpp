@@ -195,6 +195,12 @@ class font_impl {
     /// The face loaded (null before a load).
     const std::shared_ptr<const FontFace>& loadedFace() const { return face; }
 
+    /// Whether the font can draw in a context of `group`: its buffer and
+    /// program belong to the share group current when it was made.
+    bool drawableIn(const ShareGroup* group) const {
+        return group != nullptr && madeIn.lock().get() == group;
+    }
+
   private:
     friend class TextBlock;
 
@@ -235,6 +241,7 @@ class font_impl {
     GLint projectionMatrixLoc = -1;
     GLint texLoc = -1;
     GLint textColorLoc = -1;
+    std::weak_ptr<ShareGroup> madeIn = currentContext().group;
 };
 
 }  // namespace opengl

@@ -459,6 +459,14 @@ void window_impl::release(const Previous& previous) noexcept {
 }
 
 void window_impl::setFont(const std::shared_ptr<font_impl>& newFont) {
+    // The titles are drawn in this window's context: a font whose objects
+    // live in another share group would draw with names that mean nothing
+    // (or something else) here.
+    if (newFont && !newFont->drawableIn(group.get())) {
+        PN_THROW_ARG("void plenx::opengl::window_impl::setFont(const "
+                     "std::shared_ptr<plenx::opengl::font_impl> &)",
+                     0, SHARED_OBJECTS);
+    }
     font = newFont;
 }
 

@@ -531,3 +531,112 @@ TEST_F(Chart3dTest, ZeroSizeViewportDrawsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// What draws the markers of MarkersAtTheirProjectedPlaces.
+enum class MarkerKind { SCATTER, SURFACE, PLOT };
+
+// How the markers get their colour and alpha.
+struct MarkerColouring {
+    const char* name;
+    bool perPointColours, perPointAlphas;
+    int r, g, b;  // the markers over white
+};
+
+}  // namespace
+
+// Markers in a 3D chart stand where the chart's view puts their points,
+// whatever colours and alphas they take: three square markers of a 3D
+// scatter, of a surface (one row: its mesh has no area) and of a 3D plot,
+// drawn blue in the renderable's colour, in per-point colours (over a red
+// renderable colour), translucent with per-point alphas of a half, and
+// both. Each is a 12-pixel square centred on its point, and there is no
+// marker colour anywhere else. None of the points lies at data (0, 0, 0),
+// where the box's faces meet.
+TEST_F(Chart3dTest, MarkersAtTheirProjectedPlaces) {
+    const int w = 600, h = 600;
+    const std::vector<float> points = {0.5f, 0.4f, 0.3f, 0.2f, 0.7f, 0.8f,
+                                       0.8f, 0.2f, 0.6f};
+    const struct {
+        const char* name;
+        MarkerKind kind;
+    } kinds[] = {{"3D scatter", MarkerKind::SCATTER},
+                 {"surface with markers", MarkerKind::SURFACE},
+                 {"3D plot", MarkerKind::PLOT}};
+    const MarkerColouring colourings[] = {
+        {"renderable's colour", false, false, 0, 0, 255},
+        {"per-point colours", true, false, 0, 0, 255},
+        {"per-point alphas", false, true, 128, 128, 255},
+        {"per-point colours and alphas", true, true, 128, 128, 255},
+    };
+    pn_window window = open(w, h);
+    for (const auto& kind : kinds) {
+        for (const MarkerColouring& colouring : colourings) {
+            SCOPED_TRACE(testing::Message() << kind.name << ", "
+                                            << colouring.name);
+            pn_chart chart = chart3d();
+            // Blue, or red under blue per-point colours.
+            const float red = colouring.perPointColours ? 1.f : 0.f;
+            const std::vector<float> blues = {0, 0, 1, 0, 0, 1, 0, 0, 1};
+            const std::vector<float> halves = {0.5f, 0.5f, 0.5f};
+            if (kind.kind == MarkerKind::PLOT) {
+                pn_plot p = plot(chart, points, PN_PLOT_SCATTER,
+                                 PN_MARKER_SQUARE);
+                ASSERT_EQ(pn_set_plot_color(p, red, 0, 1 - red, 1), PN_SUCCESS);
+                if (colouring.perPointColours)
+                    fill(p, pn_get_plot_color_buffer, blues);
+                if (colouring.perPointAlphas)
+                    fill(p, pn_get_plot_alpha_buffer, halves);
+            } else {
+                pn_surface s = nullptr;
+                ASSERT_EQ(pn_add_surface_to_chart(
+                              &s, chart, 1, 3, PN_FLOAT,
+                              kind.kind == MarkerKind::SCATTER ? PN_PLOT_SCATTER
+                                                               : PN_PLOT_SURFACE,
+                              PN_MARKER_SQUARE),
+                          PN_SUCCESS)
+                    << takeLastError();
+                surfaces.push_back(s);
+                fill(s, pn_get_surface_vertex_buffer, points);
+                ASSERT_EQ(pn_set_surface_color(s, red, 0, 1 - red, 1),
+                          PN_SUCCESS);
+                if (colouring.perPointColours)
+                    fill(s, pn_get_surface_color_buffer, blues);
+                if (colouring.perPointAlphas)
+                    fill(s, pn_get_surface_alpha_buffer, halves);
+            }
+            const Picture p = draw(window, chart);
+            auto marker = [&](const Rgba& c) {
+                return near(c, colouring.r, colouring.g, colouring.b, 24);
+            };
+            int found = 0;
+            for (size_t i = 0; i < 3; ++i) {
+                SCOPED_TRACE(testing::Message() << "point " << i);
+                const Point at = toPixels(
+                    ndcOf(2 * points[3 * i] - 1, 2 * points[3 * i + 1] - 1,
+                          2 * points[3 * i + 2] - 1),
+                    w, h);
+                int left = w, right = -1, bottom = h, top = -1, count = 0;
+                for (int y = static_cast<int>(at.y) - 14; y <= at.y + 14; ++y) {
+                    for (int x = static_cast<int>(at.x) - 14; x <= at.x + 14; ++x) {
+                        if (!marker(up(p, x, y))) continue;
+                        ++count;
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                        bottom = std::min(bottom, y);
+                        top = std::max(top, y);
+                    }
+                }
+                found += count;
+                EXPECT_GT(count, 60);
+                if (count == 0) continue;
+                EXPECT_NEAR(right - left + 1, 12, 1);
+                EXPECT_NEAR(top - bottom + 1, 12, 1);
+                EXPECT_NEAR((left + right + 1) / 2.0, at.x, 1);
+                EXPECT_NEAR((bottom + top + 1) / 2.0, at.y, 1);
+            }
+            EXPECT_EQ(p.count(0, 0, w, h, marker), found);
+        }
+    }
+}
