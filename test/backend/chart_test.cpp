@@ -6,7 +6,8 @@
 
 #include <backend/chart.hpp>
 #include <backend/font.hpp>
-#include <backend/opengl/chart_impl.hpp>
+#include <backend/opengl/chart2d_impl.hpp>
+#include <backend/opengl/chart3d_impl.hpp>
 #include <backend/opengl/font_atlas_impl.hpp>
 #include <backend/opengl/font_impl.hpp>
 #include <backend/opengl/plot_impl.hpp>
