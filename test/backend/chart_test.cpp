@@ -130,6 +130,58 @@ TEST_F(ChartInternals, LabelsFollowTheLimits) {
     }
 }
 
+// Two decimals while neighbouring ticks read different values with them;
+// otherwise the fewest more at which they do, as far as a float of that
+// size resolves. The same on every axis of 2D and 3D charts; equal limits
+// keep two.
+TEST_F(ChartInternals, NeighbouringTicksReadDifferentValues) {
+    struct Case {
+        float lo, hi;
+        Labels labels;  // in tick order: the centre, then the pairs outward
+    };
+    const Case cases[] = {
+        // -84.41, -84.41, -84.40, -84.40, ... with two decimals
+        {-84.41f, -84.39f, {"-84.400", "-84.403", "-84.397", "-84.405",
+                            "-84.395", "-84.408", "-84.393", "-84.410",
+                            "-84.390"}},
+        {1000.f, 1000.04f, {"1000.020", "1000.015", "1000.025", "1000.010",
+                            "1000.030", "1000.005", "1000.035", "1000.000",
+                            "1000.040"}},
+        {0.f, 0.01f, {"0.005", "0.004", "0.006", "0.002", "0.007", "0.001",
+                      "0.009", "0.000", "0.010"}},
+        {0.0001f, 0.0002f, {"0.00015", "0.00014", "0.00016", "0.00012",
+                            "0.00017", "0.00011", "0.00019", "0.00010",
+                            "0.00020"}},
+        // With two decimals -0.00 and 0.00 would stand side by side.
+        {-0.0405f, 0.0315f, {"-0.004", "-0.013", "0.004", "-0.022", "0.013",
+                             "-0.031", "0.022", "-0.041", "0.031"}},
+        // Neighbours differ with two decimals, unevenly: two stay.
+        {100.f, 100.1f, {"100.05", "100.04", "100.06", "100.03", "100.08",
+                         "100.01", "100.09", "100.00", "100.10"}},
+        // Floats near a million are 0.0625 apart: no further decimal helps.
+        {1e6f, 1e6f + 0.1f, {"1000000.06", "1000000.06", "1000000.06",
+                             "1000000.00", "1000000.12", "1000000.00",
+                             "1000000.12", "1000000.00", "1000000.12"}},
+        {5.f, 5.f, Labels(9, "5.00")},
+    };
+    for (const pn_chart_type type : {PN_CHART_2D, PN_CHART_3D}) {
+        SCOPED_TRACE(type == PN_CHART_2D ? "2D" : "3D");
+        opengl::AbstractChart& chart = newChart(type);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.lo << ".." << c.hi);
+            chart.setAxesLimits(c.lo, c.hi, c.lo, c.hi, c.lo, c.hi);
+            EXPECT_EQ(chart.getXLabels(), c.labels);
+            EXPECT_EQ(chart.getYLabels(), c.labels);
+            const Labels z = type == PN_CHART_3D ? c.labels : Labels();
+            EXPECT_EQ(chart.getZLabels(), z);
+        }
+        // Each axis on its own: a narrow X range leaves Y as it was.
+        chart.setAxesLimits(-84.41f, -84.39f, 0, 8, 0, 8);
+        EXPECT_EQ(chart.getXLabels()[0], "-84.400");
+        EXPECT_EQ(chart.getYLabels()[0], "4.00");
+    }
+}
+
 TEST_F(ChartInternals, PlotAreaTransformOf800By600) {
     auto& chart = dynamic_cast<opengl::chart2d_impl&>(newChart());
     // [-1, 1] onto the pixel centres 101.5..780.5 and 49.5..591.5.

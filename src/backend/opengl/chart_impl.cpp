@@ -5,6 +5,8 @@
 #include <backend/opengl/font_impl.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <mutex>
 
 namespace glsl {
@@ -56,6 +58,52 @@ namespace opengl {
 namespace {
 
 constexpr float BLACK[] = {0.f, 0.f, 0.f, 1.f};
+
+// Tick labels have two decimals, more only where neighbouring ticks would
+// read the same value with two.
+constexpr int LABEL_DECIMALS = 2;
+
+// Whether two labels read the same value: the same text, or zero with and
+// without a minus.
+bool sameReading(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    auto zero = [](const std::string& s) {
+        return s.find_first_of("123456789") == std::string::npos;
+    };
+    return zero(a) && zero(b);
+}
+
+// The most decimals that tell floats of a magnitude apart: past them the
+// digits show only how the float was rounded.
+int resolvedDecimals(const float magnitude) {
+    const float next =
+        std::nextafter(magnitude, std::numeric_limits<float>::infinity());
+    const double spacing =
+        static_cast<double>(next) - static_cast<double>(magnitude);
+    if (!std::isfinite(spacing) || spacing <= 0.0) return LABEL_DECIMALS;
+    return std::max(LABEL_DECIMALS,
+                    static_cast<int>(std::floor(-std::log10(spacing))));
+}
+
+// Decimals for the labels of finite values given in their order along the
+// axis: two, or the fewest more at which every two neighbours read
+// different values, as far as the floats resolve them.
+int labelDecimals(const std::vector<float>& along) {
+    float magnitude = 0.f;
+    for (const float v : along) magnitude = std::max(magnitude, std::fabs(v));
+    const int most = resolvedDecimals(magnitude);
+    for (int decimals = LABEL_DECIMALS; decimals < most; ++decimals) {
+        bool apart = true;
+        std::string previous = toString(along.front(), decimals);
+        for (size_t i = 1; i < along.size() && apart; ++i) {
+            std::string next = toString(along[i], decimals);
+            apart = !sameReading(previous, next);
+            previous = std::move(next);
+        }
+        if (apart) return decimals;
+    }
+    return most;
+}
 
 }  // namespace
 
@@ -197,14 +245,26 @@ size_t AbstractChart::makeAxisLabels(std::vector<std::string>& labels,
     const int half = (tickCount - 1) / 2;
     const float mid = (lo + hi) * 0.5f;
     const float step = (hi - lo) / static_cast<float>(tickCount - 1);
-    size_t longest = 0;
-    labels.push_back(toString(mid, 2));
+    // The values in tick order, the centre first, then the pairs outward;
+    // and the same along the axis, from -half steps to +half.
+    std::vector<float> values(1, mid);
     for (int j = 1; j <= half; ++j) {
-        labels.push_back(toString(mid - static_cast<float>(j) * step, 2));
-        labels.push_back(toString(mid + static_cast<float>(j) * step, 2));
-        const size_t n = labels.size();
-        longest = std::max({longest, labels[n - 2].size(),
-                            labels[n - 1].size()});
+        values.push_back(mid - static_cast<float>(j) * step);
+        values.push_back(mid + static_cast<float>(j) * step);
+    }
+    std::vector<float> along;
+    for (int j = half; j >= 1; --j) along.push_back(values[2 * j - 1]);
+    along.push_back(mid);
+    for (int j = 1; j <= half; ++j) along.push_back(values[2 * j]);
+
+    // Two decimals, unless neighbouring ticks would then read the same
+    // value: equal limits read the same everywhere and keep two.
+    const bool spread = lo != hi && std::isfinite(lo) && std::isfinite(hi);
+    const int decimals = spread ? labelDecimals(along) : LABEL_DECIMALS;
+    size_t longest = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+        labels.push_back(toString(values[i], decimals));
+        if (i > 0) longest = std::max(longest, labels.back().size());
     }
     return longest;
 }
