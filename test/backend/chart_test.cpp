@@ -436,10 +436,58 @@ TEST_F(ChartInternals, New3DChart) {
     EXPECT_EQ(chart.getYLabels()[1], "7.00");
     EXPECT_EQ(chart.getXLabels()[1], "-0.25");
     EXPECT_EQ(chart.getEffectiveLeftMargin(), 32);
+}
 
-    const auto area = chart.labelArea(600, 600);
-    EXPECT_EQ(area.width, 526);
-    EXPECT_EQ(area.height, 526);
+// The labels and titles of a 3D chart as laid out for viewports from 480
+// to 1200 pixels, with labels of 4 to 8 characters: 27 labels and three
+// titles, each whole inside the viewport, two pixels or more from every
+// other text (a title four), also where the ticks of an axis lie closer
+// than a line of text.
+TEST_F(ChartInternals, TextsOf3DChartsLieApartInsideTheViewport) {
+    const struct {
+        int w, h;
+    } viewports[] = {{600, 600}, {800, 800}, {1200, 1200}, {672, 616},
+                     {480, 440}, {500, 500}};
+    const float limits[][2] = {
+        {0, 1}, {-1, 1}, {100, 900}, {1000, 9000}, {-9000, -1000}};
+    pn_chart c = nullptr;
+    ASSERT_EQ(pn_create_chart(&c, PN_CHART_3D), PN_SUCCESS);
+    charts.push_back(c);
+    ASSERT_EQ(pn_set_chart_axes_titles(c, "easting (m)", "northing (m)",
+                                       "sin(x) cos(y)"),
+              PN_SUCCESS);
+    const auto& chart = dynamic_cast<const opengl::chart3d_impl&>(
+        *getChart(c)->impl());
+    for (const auto& v : viewports) {
+        for (const auto& l : limits) {
+            SCOPED_TRACE(testing::Message() << v.w << " x " << v.h << ", "
+                                            << l[0] << ".." << l[1]);
+            ASSERT_EQ(pn_set_chart_axes_limits(c, l[0], l[1], l[0], l[1],
+                                               l[0], l[1]),
+                      PN_SUCCESS);
+            ASSERT_EQ(pn_render_chart(window, c, 0, 0, v.w, v.h), PN_SUCCESS);
+            const auto& ink = chart.textInk();
+            ASSERT_EQ(ink.size(), 30u);
+            for (size_t i = 0; i < ink.size(); ++i) {
+                SCOPED_TRACE(i);
+                const auto& a = ink[i];
+                EXPECT_FALSE(a.empty());
+                EXPECT_GE(a.left, 0.f);
+                EXPECT_GE(a.bottom, 0.f);
+                EXPECT_LE(a.right, static_cast<float>(v.w));
+                EXPECT_LE(a.top, static_cast<float>(v.h));
+                for (size_t j = i + 1; j < ink.size(); ++j) {
+                    const auto& b = ink[j];
+                    const float gap = j >= 27 ? 4.f : 2.f;
+                    EXPECT_TRUE(a.right + gap <= b.left ||
+                                b.right + gap <= a.left ||
+                                a.top + gap <= b.bottom ||
+                                b.top + gap <= a.bottom)
+                        << "texts " << i << " and " << j;
+                }
+            }
+        }
+    }
 }
 
 // The decoration buffer: three axis lines, nine ticks on each, and the grid

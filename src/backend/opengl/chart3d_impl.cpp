@@ -4,6 +4,9 @@
 #include <backend/opengl/font_impl.hpp>
 #include <backend/opengl/renderable_kit.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 namespace plenx {
 namespace opengl {
 
@@ -34,6 +37,120 @@ const FixedView3D& fixedView3D() {
     return fixed;
 }
 
+// Text of 3D charts, in pixels of the viewport, all at one size. Z labels
+// end a tick's length left of their tick with their digits' middle at its
+// height. The X line falls to the right and the Y line rises: X labels end
+// LABEL_CLEARANCE left of their tick and Y labels start as far right of
+// theirs, with baselines AXIS_LABEL_DROP under it, so that both lie outside
+// the box and meet at the front corner side by side. The X and Y titles
+// stand TITLE_OFFSET beyond their axis's labels, the Z title TITLE_GAP.
+// Labels keep LABEL_GAP pixels apart, titles TITLE_GAP from every other
+// text.
+constexpr size_t TEXT_SIZE = 16;
+constexpr float Z_LABEL_DROP = 5.76f;
+constexpr float AXIS_LABEL_DROP = 21.f;
+constexpr float LABEL_CLEARANCE = 2.f;
+constexpr float TITLE_OFFSET = 8.f;
+constexpr float LABEL_GAP = 2.f;
+constexpr float TITLE_GAP = 4.f;
+
+using InkBox = font_impl::InkBox;
+
+// Text is drawn from whole pixels, so that its glyphs meet the pixels one
+// to one.
+glm::vec2 whole(const glm::vec2 v) { return glm::floor(v + 0.5f); }
+
+InkBox moved(const InkBox& box, const glm::vec2 by) {
+    return {box.left + by.x, box.right + by.x, box.bottom + by.y,
+            box.top + by.y};
+}
+
+// Whether at least `gap` pixels lie between two boxes, across or up.
+bool apart(const InkBox& a, const InkBox& b, const float gap) {
+    return a.right + gap <= b.left || b.right + gap <= a.left ||
+           a.top + gap <= b.bottom || b.top + gap <= a.bottom;
+}
+
+// How far a box reaches from `from` in the direction `away`.
+float reach(const InkBox& box, const glm::vec2 from, const glm::vec2 away) {
+    const float x = std::max((box.left - from.x) * away.x,
+                             (box.right - from.x) * away.x);
+    const float y = std::max((box.bottom - from.y) * away.y,
+                             (box.top - from.y) * away.y);
+    return x + y;
+}
+
+// Lays texts into a block one after another, each whole inside a viewport
+// of w x h pixels and clear of the ink of those placed before it.
+class TextPlacer {
+  public:
+    TextPlacer(const font_impl& font, TextBlock& block, const float w,
+               const float h, std::vector<InkBox>& placed)
+        : font(font), block(block), w(w), h(h), placed(placed) {
+        placed.clear();
+    }
+
+    InkBox ink(const std::string& text, const bool vertical) const {
+        return font.inkBox(text, TEXT_SIZE, vertical);
+    }
+
+    // Whether a text with this ink fits with its pen at `pen` as it is.
+    bool fits(const InkBox& ink, const glm::vec2 pen, const float gap) const {
+        return inside(ink, pen) == pen && clear(moved(ink, pen), gap);
+    }
+
+    // Places a text with its pen at `pen` (whole pixels), or, where that
+    // leaves the viewport or comes nearer than `gap` to a text placed
+    // before, at the first place inside and clear of them a whole number
+    // of pixels further along `away`. Where there is none, as near to
+    // `pen` as the viewport allows. Returns where its ink lies.
+    InkBox place(const std::string& text, const bool vertical,
+                 const glm::vec2 pen, const glm::vec2 away,
+                 const float gap) {
+        const InkBox box = ink(text, vertical);
+        glm::vec2 at = inside(box, pen);
+        if (!box.empty()) {
+            const int farthest = static_cast<int>(w + h);
+            for (int t = 0; t <= farthest; ++t) {
+                const glm::vec2 p =
+                    inside(box, whole(pen + static_cast<float>(t) * away));
+                if (clear(moved(box, p), gap)) {
+                    at = p;
+                    break;
+                }
+            }
+            placed.push_back(moved(box, at));
+        }
+        const float pos[2] = {at.x, at.y};
+        block.add(font, pos, text, TEXT_SIZE, vertical);
+        return moved(box, at);
+    }
+
+  private:
+    // The pen moved the least that brings the ink inside the viewport; a
+    // text wider or taller than it starts at its left or bottom edge.
+    glm::vec2 inside(const InkBox& ink, const glm::vec2 pen) const {
+        auto shift = [](const float lo, const float hi, const float size) {
+            if (lo < 0.f || hi - lo > size) return -lo;
+            if (hi > size) return size - hi;
+            return 0.f;
+        };
+        return pen + glm::vec2(shift(pen.x + ink.left, pen.x + ink.right, w),
+                               shift(pen.y + ink.bottom, pen.y + ink.top, h));
+    }
+
+    bool clear(const InkBox& box, const float gap) const {
+        return std::all_of(placed.begin(), placed.end(),
+                           [&](const InkBox& p) { return apart(box, p, gap); });
+    }
+
+    const font_impl& font;
+    TextBlock& block;
+    const float w;
+    const float h;
+    std::vector<InkBox>& placed;
+};
+
 }  // namespace
 
 chart3d_impl::chart3d_impl() : AbstractChart(32, 32, 32, 32) {
@@ -50,12 +167,6 @@ const glm::mat4& chart3d_impl::decorationTransform() {
 glm::mat4 chart3d_impl::renderableTransform(const glm::mat4& view) {
     const FixedView3D& fixed = fixedView3D();
     return fixed.projection * view * fixed.view;
-}
-
-chart3d_impl::LabelArea chart3d_impl::labelArea(const int vPW,
-                                                const int vPH) const {
-    return {vPW - effectiveLeftMargin - rightMargin - tickSize,
-            vPH - tickSize - topMargin - bottomMargin};
 }
 
 void chart3d_impl::pushTicktextCoords(const float x, const float y,
@@ -229,96 +340,138 @@ void chart3d_impl::drawAxisLinesAndTicks(const int windowId) {
 
 void chart3d_impl::drawLabelsAndTitles(const int windowId, const int vPW,
                                        const int vPH) {
-    // Labels and titles are laid out in pixels of the label area, which is
-    // stretched over the whole viewport, when something they show changed;
-    // drawn from the block's buffer otherwise. Without room for the area
-    // there is no text.
-    const LabelArea area = labelArea(vPW, vPH);
-    if (area.width <= 0 || area.height <= 0) return;
-    if (textIsStale(vPW, vPH)) layOutText(area, vPW, vPH);
+    // Laid out in pixels of the viewport when something they show
+    // changed; drawn from the block's buffer otherwise.
+    if (textIsStale(vPW, vPH)) layOutText(vPW, vPH);
     labelFont->draw(windowId, text, vPW, vPH);
 }
 
-void chart3d_impl::layOutText(const LabelArea& area, const int vPW,
-                              const int vPH) {
-    text.clear(area.width, area.height);
-    layOutTickLabels(area, zLabels, 0);
-    layOutTickLabels(area, yLabels, tickCount);
-    layOutTickLabels(area, xLabels, 2 * tickCount);
+void chart3d_impl::layOutText(const int vPW, const int vPH) {
+    const float w = static_cast<float>(vPW);
+    const float h = static_cast<float>(vPH);
+    text.clear(vPW, vPH);
+    TextPlacer placer(*labelFont, text, w, h, inkBoxes);
 
-    // Titles at the middle of their axis line: Z left of it reading
-    // upward, lifted by half its length; Y right of and under the Y line;
-    // X left of and under the X line.
-    const font_impl& font = *labelFont;
+    // Where the fixed view puts a point of the box, in pixels of the
+    // viewport; the X and Y lines' normals that point away from the box,
+    // down the screen.
     const glm::mat4& transform = decorationTransform();
-    const float w = static_cast<float>(area.width);
-    const float h = static_cast<float>(area.height);
-    const float tick = static_cast<float>(tickSize);
-    const float tickW = tick * w / static_cast<float>(vPW);
-    const float tickH = tick * h / static_cast<float>(vPH);
-    auto anchor = [&](const float px, const float py, const float pz) {
+    auto at = [&](const float px, const float py, const float pz) {
         const glm::vec4 c = transform * glm::vec4(px, py, pz, 1.f);
         return glm::vec2((c.x / c.w + 1.f) * w * 0.5f,
                          (c.y / c.w + 1.f) * h * 0.5f);
     };
-    // Half the title's estimated width: 8 pixels a character, halved
-    // in whole characters.
-    auto lift = [](const std::string& title) {
-        return 16.f * static_cast<float>(title.length() / 2);
+    const glm::vec2 xLine = at(1.f, -1.f, -1.f) - at(-1.f, -1.f, -1.f);
+    const glm::vec2 yLine = at(1.f, 1.f, -1.f) - at(1.f, -1.f, -1.f);
+    const glm::vec2 awayFromX = glm::normalize(glm::vec2(xLine.y, -xLine.x));
+    const glm::vec2 awayFromY = glm::normalize(glm::vec2(yLine.y, -yLine.x));
+    const glm::vec2 awayFromZ(-1.f, 0.f);
+
+    // The labels of an axis from its lower end up, each beside its tick
+    // (`pen` of the tick and the label's width) or moved `away` until clear
+    // of those before: Z labels to the left, X and Y labels down, so that
+    // where their ticks lie closer than a line of text, every other label
+    // goes a line lower, still beside its tick. Labels and anchors go
+    // centre first, then the pairs outward; the anchors lie axis after
+    // axis, Z, Y, X.
+    const font_impl& font = *labelFont;
+    const int half = (tickCount - 1) / 2;
+    auto layOutLabels = [&](const std::vector<std::string>& labels,
+                            const size_t offset, const glm::vec2 away,
+                            auto pen) {
+        for (int step = -half; step <= half; ++step) {
+            const size_t i = step == 0  ? 0
+                             : step < 0 ? static_cast<size_t>(-2 * step - 1)
+                                        : static_cast<size_t>(2 * step);
+            if (i >= labels.size()) continue;
+            const size_t k = offset + i;
+            const glm::vec2 tick =
+                at(tickTextX[k], tickTextY[k], tickTextZ[k]);
+            const float width = font.textWidth(labels[i], TEXT_SIZE);
+            placer.place(labels[i], false, whole(pen(tick, width)), away,
+                         LABEL_GAP);
+        }
     };
+    const size_t n = static_cast<size_t>(tickCount);
+    const float tick = static_cast<float>(tickSize);
+    const size_t zFirst = inkBoxes.size();
+    layOutLabels(zLabels, 0, awayFromZ, [&](glm::vec2 t, float width) {
+        return glm::vec2(t.x - tick - width, t.y - Z_LABEL_DROP);
+    });
+    const size_t xFirst = inkBoxes.size();
+    const glm::vec2 down(0.f, -1.f);
+    layOutLabels(xLabels, 2 * n, down, [](glm::vec2 t, float width) {
+        return glm::vec2(t.x - LABEL_CLEARANCE - width,
+                         t.y - AXIS_LABEL_DROP);
+    });
+    const size_t yFirst = inkBoxes.size();
+    layOutLabels(yLabels, n, down, [](glm::vec2 t, float) {
+        return glm::vec2(t.x + LABEL_CLEARANCE, t.y - AXIS_LABEL_DROP);
+    });
+    const size_t yEnd = inkBoxes.size();
+
+    // How far an axis's labels reach from a point along a direction.
+    auto labelsReach = [&](const size_t first, const size_t end,
+                           const glm::vec2 from, const glm::vec2 away) {
+        float farthest = 0.f;
+        for (size_t i = first; i < end; ++i)
+            farthest = std::max(farthest, reach(inkBoxes[i], from, away));
+        return farthest;
+    };
+    // The pen that centres a text's ink on the line from the middle of an
+    // axis along `away`, beyond that axis's labels.
+    auto beyondLabels = [&](const InkBox& ink, const glm::vec2 middle,
+                            const glm::vec2 away, const size_t first,
+                            const size_t end) {
+        const glm::vec2 centre(0.5f * (ink.left + ink.right),
+                               0.5f * (ink.bottom + ink.top));
+        const float nearSide = -reach(ink, centre, -away);
+        const float out = labelsReach(first, end, middle, away) +
+                          TITLE_OFFSET - nearSide;
+        return whole(middle - centre + out * away);
+    };
+
+    // The Z title reads upward left of the Z labels, at the middle of the
+    // Z line, where it fits there whole; otherwise it stands over the Z
+    // labels, ending where they end.
     if (!zTitle.empty()) {
-        const glm::vec2 b = anchor(-1.f, -1.f, 0.f);
-        const float pos[2] = {b.x - 6.f * tickW, b.y + lift(zTitle)};
-        text.add(font, pos, zTitle, 16, true);
+        const InkBox upright = placer.ink(zTitle, true);
+        const glm::vec2 middle = at(-1.f, -1.f, 0.f);
+        const float left = w - labelsReach(zFirst, xFirst,
+                                           glm::vec2(w, 0.f), awayFromZ);
+        const glm::vec2 beside =
+            whole(glm::vec2(left - TITLE_GAP - upright.right,
+                            middle.y - 0.5f * (upright.bottom + upright.top)));
+        if (placer.fits(upright, beside, TITLE_GAP)) {
+            placer.place(zTitle, true, beside, awayFromZ, TITLE_GAP);
+        } else {
+            const InkBox flat = placer.ink(zTitle, false);
+            float right = 0.f, top = 0.f;
+            for (size_t i = zFirst; i < xFirst; ++i) {
+                right = std::max(right, inkBoxes[i].right);
+                top = std::max(top, inkBoxes[i].top);
+            }
+            const glm::vec2 over = whole(glm::vec2(
+                right - flat.right, top + TITLE_GAP - flat.bottom));
+            placer.place(zTitle, false, over, glm::vec2(0.f, 1.f), TITLE_GAP);
+        }
+    }
+    // The X and Y titles under the middles of their lines, beyond their
+    // labels.
+    if (!xTitle.empty()) {
+        const glm::vec2 pen =
+            beyondLabels(placer.ink(xTitle, false), at(0.f, -1.f, -1.f),
+                         awayFromX, xFirst, yFirst);
+        placer.place(xTitle, false, pen, awayFromX, TITLE_GAP);
     }
     if (!yTitle.empty()) {
-        const glm::vec2 b = anchor(1.f, 0.f, -1.f);
-        const double shift = 0.5 * (static_cast<double>(tickW) +
-                                    static_cast<double>(lift(yTitle)));
-        const float pos[2] = {
-            static_cast<float>(static_cast<double>(b.x) + shift),
-            b.y - 4.f * tickH};
-        text.add(font, pos, yTitle, 16);
-    }
-    if (!xTitle.empty()) {
-        const glm::vec2 b = anchor(0.f, -1.f, -1.f);
-        const float pos[2] = {b.x - (tickW + lift(xTitle)),
-                              b.y - 4.f * tickH};
-        text.add(font, pos, xTitle, 16);
+        const glm::vec2 pen =
+            beyondLabels(placer.ink(yTitle, false), at(1.f, 0.f, -1.f),
+                         awayFromY, yFirst, yEnd);
+        placer.place(yTitle, false, pen, awayFromY, TITLE_GAP);
     }
     text.endRun();  // all black
     textLaidOut(vPW, vPH);
-}
-
-void chart3d_impl::layOutTickLabels(const LabelArea& area,
-                                    const std::vector<std::string>& labels,
-                                    const int offset) {
-    const font_impl& font = *labelFont;
-    const glm::mat4& transform = decorationTransform();
-    const float w = static_cast<float>(area.width);
-    const float h = static_cast<float>(area.height);
-    for (size_t i = 0; i < labels.size(); ++i) {
-        const size_t k = static_cast<size_t>(offset) + i;
-        const glm::vec4 p(tickTextX[k], tickTextY[k], tickTextZ[k], 1.f);
-        const glm::vec4 c = transform * p;
-        float x = (c.x / c.w + 1.f) * w * 0.5f;
-        float y = (c.y / c.w + 1.f) * h * 0.5f;
-        // Estimated width: 8 pixels a character at size 16.
-        const float width =
-            static_cast<float>(labels[i].length()) * 0.5f * 16.f;
-        if (offset < tickCount) {
-            x -= static_cast<float>(tickSize) + width;
-            y = static_cast<float>(static_cast<double>(y) - 5.76);
-        } else if (offset < 2 * tickCount) {
-            x -= width * 0.5f;
-            y = static_cast<float>(static_cast<double>(y) - 21.12);
-        } else {
-            x -= width;
-            y -= 16.f;
-        }
-        const float pos[2] = {x, y};
-        text.add(font, pos, labels[i], 16);
-    }
 }
 
 }  // namespace opengl

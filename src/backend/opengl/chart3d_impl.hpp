@@ -34,13 +34,11 @@ class chart3d_impl : public AbstractChart {
     /// turn of its own axes.
     static glm::mat4 renderableTransform(const glm::mat4& view);
 
-    /// The area that tick labels and titles are laid out in: the viewport
-    /// less the margins and a tick, stretched over the whole viewport.
-    struct LabelArea {
-        int width;
-        int height;
-    };
-    LabelArea labelArea(const int vPW, const int vPH) const;
+    /// Where the ink of each text lies as last laid out, in pixels of the
+    /// viewport up from its lower-left corner: the labels, Z, X, then Y,
+    /// each axis's from its lower end up, then the titles that are not
+    /// empty, Z, X, Y.
+    const std::vector<font_impl::InkBox>& textInk() const { return inkBoxes; }
 
   protected:
     // The steps of render(), in the order they run.
@@ -53,13 +51,11 @@ class chart3d_impl : public AbstractChart {
     void drawLabelsAndTitles(const int windowId, const int vPW,
                              const int vPH);
 
-    /// Lays out the tick labels and titles in pixels of the label area.
-    void layOutText(const LabelArea& area, const int vPW, const int vPH);
-    /// Adds one axis's labels; `offset` is the index of the axis's first
-    /// anchor and tells which axis it is.
-    void layOutTickLabels(const LabelArea& area,
-                          const std::vector<std::string>& labels,
-                          const int offset);
+    /// Lays out the tick labels and titles in pixels of the viewport, as
+    /// their ink measures: each label beside its tick, each title beyond
+    /// its axis's labels, every text whole inside the viewport and clear of
+    /// the others.
+    void layOutText(const int vPW, const int vPH);
 
     void bindResources(const int windowId) override;
     void unbindResources() const override;
@@ -67,6 +63,11 @@ class chart3d_impl : public AbstractChart {
                             const float z) override;
     void generateChartData() override;
     void generateTickLabels() override;
+
+  private:
+    /// Where the texts' ink lies as last laid out (kept to reuse its
+    /// storage).
+    std::vector<font_impl::InkBox> inkBoxes;
 };
 
 }  // namespace opengl
