@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using plenx::test::near;
@@ -442,11 +443,22 @@ struct Viewport {
 
 void PrintTo(const Viewport& v, std::ostream* os) { *os << v.name; }
 
-class Chart3dText : public plenx::test::Scene,
-                    public testing::WithParamInterface<Viewport> {
+// Limits whose labels have 4 to 8 characters; shifted, they keep their
+// lengths with other digits.
+const struct LabelSet {
+    float lo, hi, shift;
+} LABEL_SETS[] = {{0, 1, 0.11f},
+                  {-1, 1, 0.11f},
+                  {100, 900, 11.1f},
+                  {1000, 9000, 111},
+                  {-9000, -1000, -111}};
+
+class Chart3dText
+    : public plenx::test::Scene,
+      public testing::WithParamInterface<std::tuple<Viewport, int>> {
   protected:
     Picture drawInto(pn_window window, pn_chart chart) {
-        const Viewport& v = GetParam();
+        const Viewport& v = std::get<0>(GetParam());
         if (v.columns == 0) return draw(window, chart);
         EXPECT_EQ(pn_setup_window_grid(1, v.columns, window), PN_SUCCESS);
         EXPECT_EQ(pn_draw_chart_to_cell(window, 0, v.columns - 1, chart,
@@ -458,14 +470,9 @@ class Chart3dText : public plenx::test::Scene,
 };
 
 TEST_P(Chart3dText, TitlesWholeAndTextsApart) {
-    const Viewport& v = GetParam();
-    const struct {
-        float lo, hi;  // labels of 4 to 8 characters
-        float shift;   // limits as long, other digits: only these labels
-                       // change
-    } labelSets[] = {{0, 1, 0.11f},          {-1, 1, 0.11f},
-                     {100, 900, 11.1f},      {1000, 9000, 111},
-                     {-9000, -1000, -111}};
+    const Viewport& v = std::get<0>(GetParam());
+    const int set = std::get<1>(GetParam());
+    const LabelSet& labels = LABEL_SETS[set];
     const char* titleSets[2][3] = {
         {"X-Axis", "Y-Axis", "Z-Axis"},
         {"easting (m)", "northing (m)", "sin(x) cos(y)"}};
@@ -474,7 +481,7 @@ TEST_P(Chart3dText, TitlesWholeAndTextsApart) {
     // Each title's ink in a roomy window: whole, as the viewport must show
     // it too (upright for Z, or across where there is no room beside the
     // Z labels).
-    pn_window roomy = open(900, 700);
+    pn_window roomy = open(700, 600);
     Box whole[2][3][2];  // title set, axis, across or upright
     {
         pn_chart c = chart3d();
@@ -497,9 +504,9 @@ TEST_P(Chart3dText, TitlesWholeAndTextsApart) {
     }
 
     pn_window window = open(v.windowW, v.windowH);
-    for (const auto& labels : labelSets) {
+    {
         // Short and long titles by turns.
-        const int t = static_cast<int>(&labels - labelSets) % 2;
+        const int t = set % 2;
         SCOPED_TRACE(testing::Message() << "labels " << labels.lo << ".."
                                         << labels.hi << ", titles "
                                         << titleSets[t][2]);
@@ -616,16 +623,19 @@ TEST_P(Chart3dText, TitlesWholeAndTextsApart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Viewports, Chart3dText,
-    testing::Values(Viewport{"window600", 600, 600, 0, 0, 0, 600, 600},
-                    Viewport{"window800", 800, 800, 0, 0, 0, 800, 800},
-                    Viewport{"window1200", 1200, 1200, 0, 0, 0, 1200, 1200},
-                    // 2% of the cell at the left, right and bottom, 6% at
-                    // the top and bottom for the cell's title.
-                    Viewport{"rightCellOf1400x700", 1400, 700, 2, 714, 14,
-                             672, 616},
-                    Viewport{"cellOf500", 1000, 500, 2, 510, 10, 480, 440}),
-    [](const testing::TestParamInfo<Viewport>& info) {
-        return std::string(info.param.name);
+    testing::Combine(
+        testing::Values(
+            Viewport{"window600", 600, 600, 0, 0, 0, 600, 600},
+            Viewport{"window800", 800, 800, 0, 0, 0, 800, 800},
+            Viewport{"window1200", 1200, 1200, 0, 0, 0, 1200, 1200},
+            // 2% of the cell at the left, right and bottom, 6% at the top
+            // and bottom for the cell's title.
+            Viewport{"rightCellOf1400x700", 1400, 700, 2, 714, 14, 672, 616},
+            Viewport{"cellOf500", 1000, 500, 2, 510, 10, 480, 440}),
+        testing::Range(0, 5)),
+    [](const testing::TestParamInfo<std::tuple<Viewport, int>>& info) {
+        return std::string(std::get<0>(info.param).name) + "_labelsOf" +
+               std::to_string(4 + std::get<1>(info.param));
     });
 
 // A 3D line without per-vertex colours takes the hue of its height: red at
