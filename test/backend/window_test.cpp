@@ -3,7 +3,8 @@
 // read-back of the framebuffer save.
 
 #include <backend/err_common.hpp>
-#include <backend/opengl/chart_impl.hpp>
+#include <backend/opengl/chart2d_impl.hpp>
+#include <backend/opengl/chart3d_impl.hpp>
 #include <backend/opengl/colormap_impl.hpp>
 #include <backend/opengl/context.hpp>
 #include <backend/opengl/glfw/window.hpp>

@@ -453,6 +453,45 @@ float font_impl::lineHeight(size_t fontSize) const {
     return face ? face->lineHeight(sizeIndex(fontSize)) : 0.f;
 }
 
+font_impl::InkBox font_impl::inkBox(const std::string& text, size_t fontSize,
+                                    bool isVertical) const {
+    InkBox box;
+    if (!face) return box;
+    const GlyphList& glyphs = face->glyphs(sizeIndex(fontSize));
+    // The quads of layOut() with the pen at the origin.
+    bool inked = false;
+    float pen = 0.f;
+    for (const char c : text) {
+        const int code = static_cast<signed char>(c);
+        if (code < FIRST_CHAR || code > LAST_CHAR) continue;
+        const Glyph* glyph =
+            glyphs[static_cast<size_t>(code - FIRST_CHAR)].get();
+        if (!glyph) continue;
+        const float width = static_cast<float>(glyph->width);
+        const float height = static_cast<float>(glyph->height);
+        const float start =
+            isVertical ? pen : pen + static_cast<float>(glyph->bearingX);
+        if (width > 0.f && height > 0.f) {
+            // Along the baseline from start to start + width; across it
+            // from -descent to height - descent, which a quarter turn left
+            // puts right to left.
+            const float along[2] = {start, start + width};
+            const float across[2] = {-glyph->descent, height - glyph->descent};
+            const InkBox quad =
+                isVertical ? InkBox{-across[1], -across[0], along[0], along[1]}
+                           : InkBox{along[0], along[1], across[0], across[1]};
+            if (!inked) box = quad;
+            box.left = std::min(box.left, quad.left);
+            box.right = std::max(box.right, quad.right);
+            box.bottom = std::min(box.bottom, quad.bottom);
+            box.top = std::max(box.top, quad.top);
+            inked = true;
+        }
+        pen += glyph->advanceX;
+    }
+    return box;
+}
+
 void font_impl::queue(const float pos[2], const char* text,
                       size_t fontSize, bool isVertical) {
     const size_t used =

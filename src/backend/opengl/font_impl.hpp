@@ -192,6 +192,17 @@ class font_impl {
     /// file sets them; 0 before a load.
     float lineHeight(size_t fontSize) const;
 
+    /// The pixels the glyphs of a text cover when it is drawn at fontSize
+    /// from a pen at the origin, y up: [left, right) x [bottom, top),
+    /// horizontal or turned to read upward. Empty before a load or for a
+    /// text without ink.
+    struct InkBox {
+        float left = 0.f, right = 0.f, bottom = 0.f, top = 0.f;
+        bool empty() const { return right <= left || top <= bottom; }
+    };
+    InkBox inkBox(const std::string& text, size_t fontSize,
+                  bool isVertical = false) const;
+
     /// The face loaded (null before a load).
     const std::shared_ptr<const FontFace>& loadedFace() const { return face; }
 
