@@ -44,6 +44,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <stdexcept>
 
 namespace plenx {
 
@@ -138,7 +139,7 @@ class PN_API Window {
     /// cannot be made. PN_ERR_FONT_CONFIG, PN_ERR_FREETYPE (platform): the
     /// font "Vera" failed.
     Window(int width, int height, const char* title,
-           const Window* share = NULL, bool invisible = false);
+           const Window* share = nullptr, bool invisible = false);
     /// Another object of the same window.
     Window(const Window& other);
     /// Refers to the window of `other` from now on, releasing its own;
@@ -197,9 +198,9 @@ class PN_API Window {
     /// `title` above it unless it is NULL; do not present.
     /// PN_ERR_INVALID_ARGUMENT (caller): a cell outside the grid.
     void draw(int row, int column, const Image& image,
-              const char* title = NULL, const bool keepAspectRatio = true);
+              const char* title = nullptr, const bool keepAspectRatio = true);
     void draw(int row, int column, const Chart& chart,
-              const char* title = NULL);
+              const char* title = nullptr);
 
     /// Makes the window's context current, presents the frame (keeping a
     /// copy for saveFrameBuffer), polls events and clears for the next one.
@@ -277,14 +278,14 @@ class PN_API Chart {
     /// Titles of the axes. A NULL title keeps the current one; an empty one
     /// is not drawn.
     void setAxesTitles(const char* xTitle, const char* yTitle,
-                       const char* zTitle = NULL);
+                       const char* zTitle = nullptr);
     /// Data range shown along each axis; the z range matters on 3D charts.
     void setAxesLimits(const float xmin, const float xmax, const float ymin,
                        const float ymax, const float zmin = 0.f,
                        const float zmax = 0.f);
     /// Reads the limits back; NULL pointers are skipped.
     void getAxesLimits(float* xmin, float* xmax, float* ymin, float* ymax,
-                       float* zmin = NULL, float* zmax = NULL);
+                       float* zmin = nullptr, float* zmax = nullptr);
     /// Top left corner of the legend, in fractions of the chart's viewport.
     void setLegendPosition(const float x, const float y);
 
