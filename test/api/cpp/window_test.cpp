@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -94,6 +95,21 @@ const ScopeCase SCOPE_CASES[] = {
          plenx::Chart chart(PN_CHART_2D);
          std::thread([&] { window.draw(chart); }).join();
          EXPECT_EQ(windowsTitled(title), 1);
+     }},
+    {"a window released while a thread had it selected, the thread ending later",
+     [](const std::string& title) {
+         plenx::Window* window = open(title);
+         std::promise<void> selected;
+         std::promise<void> released;
+         std::thread thread([&] {
+             window->makeCurrent();
+             selected.set_value();
+             released.get_future().wait();
+         });
+         selected.get_future().wait();
+         delete window;
+         released.set_value();
+         thread.join();
      }},
 };
 
