@@ -38,7 +38,7 @@ const ExitCase EXIT_CASES[] = {
     {"every class, window released first", "main done\nexit done\n"},
     {"every class, window released last", "main done\nexit done\n"},
     {"C handles",
-     "main done\nsave 7001\ntext taken\ndestroy plot 0\ndestroy image 0\n"
+     "main done\nsave 0\nsave 7001\ntext taken\ndestroy plot 0\ndestroy image 0\n"
      "destroy window 0\ndestroy chart 0\ndestroy font 0\nexit done\n"},
     {"window released on another thread first", "main done\nexit done\n"},
 };

@@ -113,9 +113,10 @@ void makeEveryObject(const bool windowFirst) {
 // window. The error texts and the frame save used there were first used in
 // main, after the handler was registered.
 void releaseHandles() {
-    const std::string path = tempFile("released-at-exit.xyz");
-    std::printf("save %d\n", static_cast<int>(pn_save_window_framebuffer(
-                                 path.c_str(), handles.window)));
+    for (const char* name : {"released-at-exit.png", "released-at-exit.xyz"}) {
+        std::printf("save %d\n", static_cast<int>(pn_save_window_framebuffer(
+                                     tempFile(name).c_str(), handles.window)));
+    }
     char* text = nullptr;
     int length = 0;
     pn_get_last_error(&text, &length);
