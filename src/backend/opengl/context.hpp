@@ -79,7 +79,9 @@ struct CurrentContext {
 };
 
 /// The record of this thread: an empty one (window id -1) when none is
-/// selected, or when the selected window has been destroyed since.
+/// selected, or when the selected window has been destroyed since. A thread
+/// that ends lets go of what its record holds; the main thread's record is
+/// never destroyed, so objects released after main returns still find it.
 const CurrentContext& currentContext();
 
 /// Whether the window whose context this thread selected last has been
