@@ -264,6 +264,20 @@ void releaseShared(GLKind kind, GLuint name,
     reg.shared[owner->id].push_back({kind, name});
 }
 
+size_t pendingVertexArrays(const int windowId) {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    const auto it = reg.vaos.find(windowId);
+    return it == reg.vaos.end() ? 0 : it->second.size();
+}
+
+size_t pendingSharedNames(const int groupId) {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    const auto it = reg.shared.find(groupId);
+    return it == reg.shared.end() ? 0 : it->second.size();
+}
+
 void releaseVertexArray(int windowId, GLuint name) {
     if (currentContext().windowId >= 0 &&
         currentContext().windowId == windowId) {

@@ -131,6 +131,11 @@ enum class GLKind { Buffer, Texture, Program, Shader, VertexArray };
 void releaseShared(GLKind kind, GLuint name,
                    const std::weak_ptr<ShareGroup>& group);
 
+/// Names of window `windowId` (vertex arrays) or of share group `groupId`
+/// (everything else) whose deletion waits for their context: for tests.
+size_t pendingVertexArrays(int windowId);
+size_t pendingSharedNames(int groupId);
+
 /// Deletes a vertex array object of window `windowId` now when that window's
 /// context is current, later when it is, or never when the window is gone.
 void releaseVertexArray(int windowId, GLuint name);
