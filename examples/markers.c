@@ -25,9 +25,11 @@ int main(int argc, char** argv) {
     CHECK(pn_create_window(&window, 800, 600, "Marker shapes", NULL,
                            !args.interactive));
     CHECK(pn_create_chart(&chart, PN_CHART_2D));
-    CHECK(pn_set_chart_axes_limits(chart, 0.f, PER_ROW + 1.f, 0.f, 8.f, 0.f, 0.f));
+    /* The rows end at x = 12: the legend stands right of them, clear of
+     * the markers. */
+    CHECK(pn_set_chart_axes_limits(chart, 0.f, 16.f, 0.f, 8.f, 0.f, 0.f));
     CHECK(pn_set_chart_axes_titles(chart, "x", "shape", NULL));
-    CHECK(pn_set_chart_legend_position(chart, 0.8f, 0.95f));
+    CHECK(pn_set_chart_legend_position(chart, 0.84f, 0.95f));
 
     for (shape = 0; shape < 7; ++shape) {
         CHECK(pn_add_plot_to_chart(&plots[shape], chart, PER_ROW, PN_FLOAT,

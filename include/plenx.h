@@ -176,8 +176,10 @@ PN_API pn_err pn_create_window(pn_window* out, const int width, const int height
 PN_API pn_err pn_destroy_window(pn_window window);
 
 /* The font used for the titles of grid cells. The window keeps its own
- * reference: the caller may destroy the font handle afterwards. Always
- * PN_SUCCESS; needs no context. */
+ * reference: the caller may destroy the font handle afterwards. Needs no
+ * context.
+ * PN_ERR_INVALID_ARGUMENT (caller): a font made in a window that does not
+ * share objects with this one; the window keeps its font. */
 PN_API pn_err pn_set_window_font(pn_window window, const pn_font font);
 
 /* Sets the title bar text; a NULL title leaves the title as it is. Always
@@ -276,11 +278,20 @@ PN_API pn_err pn_swap_window_buffers(const pn_window window);
 /* Writes the last presented frame to a .png or .bmp file (an existing
  * file's content decides the format before its name does); an empty frame
  * before the first one is presented or after a resize. Makes the window's
- * context current.
+ * context current. A link is written through: the file it names is
+ * replaced, or made. An existing file is replaced whole by a new file made
+ * beside it, with its mode, and its owner and group where the caller may
+ * set them; it is written in place only when it has other names (hard
+ * links, which all get the frame) or when no new file can be made or put in
+ * its place (a folder the caller may not write). A device, or a pipe with a
+ * reader, is written directly.
  * PN_ERR_INVALID_ARGUMENT (caller): NULL path.
  * PN_ERR_FREEIMAGE_UNKNOWN_FORMAT (caller): format not recognised.
  * PN_ERR_FREEIMAGE_SAVE_FAILED (caller or platform): not BMP or PNG, or the
- * file cannot be written; a file that was there is then left as it was.
+ * file cannot be written: a file the caller may not write, a pipe without a
+ * reader (refused at once, never waited for), a failed write. A file that
+ * was there is then left as it was, unless it was being written in place:
+ * only then can a failed write damage it.
  * PN_ERR_FREEIMAGE_BAD_ALLOC (platform).
  * PN_ERR_OPENGL (platform): the frame could not be read back. */
 PN_API pn_err pn_save_window_framebuffer(const char* fullPath,
@@ -299,8 +310,9 @@ PN_API pn_err pn_destroy_font(pn_font font);
 
 /* Loads a font file (any format FreeType reads) into the font. Needs a
  * current context.
- * PN_ERR_FREETYPE (caller or platform): the file cannot be loaded; the
- * font keeps what it had loaded before. */
+ * PN_ERR_FREETYPE (caller or platform): the file cannot be loaded, or the
+ * path names no regular file (a pipe, a device, a folder: refused at once);
+ * the font keeps what it had loaded before. */
 PN_API pn_err pn_load_font_file(pn_font font, const char* const fileFullPath);
 
 /* Loads the file that fontconfig finds for the name (for example "Vera";
@@ -348,9 +360,28 @@ PN_API pn_err pn_get_chart_axes_limits(float* xmin, float* xmax, float* ymin,
                                        float* ymax, float* zmin, float* zmax,
                                        const pn_chart chart);
 
-/* Anchor of the legend's first line, (0.4, 0.9) for a new chart; further
- * lines go down from it, one per renderable, in the renderable's colour.
- * Always PN_SUCCESS; needs no context. */
+/* Where the legend of a 2D chart goes (3D charts draw none): (x, y) is
+ * where its first line starts, the left end of that line's baseline;
+ * (0.4, 0.9) for a new chart. x and y are fractions of the plot area, the
+ * box whose outermost pixels the border is drawn on; they are neither
+ * data units nor fractions of the viewport: 0 at the plot area's left or
+ * bottom pixel, 1 at its right or top one. From that point the legend is
+ * moved left by the gap R between the plot area and the viewport's right
+ * edge (8 pixels, or a little more than half the last X tick label's
+ * width where that is more) and down by the gap T above the plot area
+ * (8 pixels). In pixels from the lower left corner of the chart's
+ * viewport, for a plot area of w x h pixels whose left edge is L pixels
+ * from the viewport's and whose bottom edge is B pixels up:
+ *   column  L - R + x (w - 1),   row  B - T + y (h - 1).
+ * A chart with limits 0 to 1 drawn in an 800 x 600 window has a plot area
+ * of 680 x 543 pixels at L = 101, B = 49, with R = 19 and T = 8: (0, 0) is
+ * column 82, row 41, and (1, 1) column 761, row 583.
+ * The lines follow one another downward, one text line apart (19 pixels
+ * with Vera), one per renderable in the order added, each in its
+ * renderable's colour; a renderable without a legend text leaves its line
+ * empty. The legend is drawn over the data and is not clipped to the plot
+ * area: place it where there is no data. Always PN_SUCCESS; needs no
+ * context. */
 PN_API pn_err pn_set_chart_legend_position(pn_chart chart, const float x,
                                            const float y);
 
@@ -365,7 +396,20 @@ PN_API pn_err pn_set_chart_legend_position(pn_chart chart, const float x,
  * PN_ERR_INVALID_ARGUMENT (caller): a histogram asked of a 3D chart, a
  * surface asked of a 2D chart.
  * PN_ERR_INVALID_SIZE (caller): a buffer larger than 4 GiB - 1 bytes;
- * (platform) a buffer OpenGL could not allocate. */
+ * (platform) a buffer OpenGL could not allocate.
+ *
+ * An image on a chart is not placed at data coordinates: the chart's limits
+ * play no part. On a 2D chart it is centred in the plot area. While it keeps
+ * its proportions (the default; see pn_set_image_aspect_ratio) a picture
+ * wider than high spans the plot area's width, any other its height, and the
+ * other side follows the picture's proportions (what reaches past the plot
+ * area is cut off); otherwise it fills the plot area. On a 3D chart it stands
+ * in the box's middle across the X axis, its width along Y and its height
+ * along Z; the view's rotation does not turn it. It is drawn through the
+ * colour map of the window that last drew that image itself
+ * (pn_draw_image, pn_draw_image_to_cell), the default grey map until one
+ * has; the colour map of the window that draws the chart does not reach
+ * it. */
 PN_API pn_err pn_add_image_to_chart(pn_image* out, pn_chart chart,
                                     const unsigned int width,
                                     const unsigned int height,
@@ -382,8 +426,8 @@ PN_API pn_err pn_add_plot_to_chart(pn_plot* out, pn_chart chart,
 PN_API pn_err pn_add_vector_field_to_chart(pn_vector_field* out, pn_chart chart,
                                            const unsigned int numPoints,
                                            const pn_dtype type);
-/* A surface or 3D scatter of xPoints x yPoints grid points on a 3D chart;
- * see pn_create_surface. */
+/* A surface or 3D scatter on a 3D chart, of xPoints rows of yPoints
+ * points each; see pn_create_surface. */
 PN_API pn_err pn_add_surface_to_chart(pn_surface* out, pn_chart chart,
                                       const unsigned int xPoints,
                                       const unsigned int yPoints,
@@ -492,8 +536,8 @@ PN_API pn_err pn_create_histogram(pn_histogram* out, const unsigned int nbins,
 PN_API pn_err pn_destroy_histogram(pn_histogram histogram);
 
 /* Colour of every bar while per-bin colours are off, and of its legend
- * line. Components are clamped to [0, 1]; the bars stay opaque whatever
- * the alpha. Always PN_SUCCESS; needs no context. */
+ * line. Components are clamped to [0, 1] (NaN: 0); the bars stay opaque
+ * whatever the alpha. Always PN_SUCCESS; needs no context. */
 PN_API pn_err pn_set_histogram_color(pn_histogram histogram, const float red,
                                      const float green, const float blue,
                                      const float alpha);
@@ -506,7 +550,8 @@ PN_API pn_err pn_set_histogram_legend(pn_histogram histogram, const char* legend
  * the histogram owns them. Asking for the colour or alpha buffer id
  * switches per-bin colours or alphas on for good. The first request for
  * one of these two makes that buffer, in the current context, which must
- * be of the histogram's share group (none: PN_ERR_UNKNOWN); the other
+ * be of the histogram's share group (another group: PN_ERR_INVALID_ARGUMENT
+ * (caller), nothing made or switched; none: PN_ERR_UNKNOWN); the other
  * requests need no context. */
 PN_API pn_err pn_get_histogram_vertex_buffer(unsigned int* out,
                                              const pn_histogram histogram);
@@ -539,10 +584,13 @@ PN_API pn_err pn_get_histogram_alpha_buffer_size(unsigned int* out,
  *           pn_set_chart_axes_limits), taken as numbers (not normalised).
  *   colour  red, green, blue: three floats from 0 to 1 per point.
  *   alpha   one float from 0 to 1 per point.
- *   radii   one float per point: the marker's size in pixels.
+ *   radii   one float per point: the marker's size in pixels, its whole
+ *           width (a diameter, not a radius, whatever the buffer's name).
  * Until its buffer id is asked for, every point takes the plot's colour
  * (green at first), is opaque and has the plot's marker size (12 pixels
- * at first).
+ * at first). A marker of size s is drawn in a square of s x s pixels
+ * centred on its point: a square fills it, a circle has diameter s, the
+ * other shapes reach its edges, and a point is a dot of diameter s / 5.
  * PN_ERR_INVALID_TYPE (caller): PN_CHAR.
  * PN_ERR_INVALID_SIZE (caller): a buffer larger than 4 GiB - 1 bytes;
  * (platform) a buffer OpenGL could not allocate. */
@@ -556,8 +604,8 @@ PN_API pn_err pn_create_plot(pn_plot* out, const unsigned int numPoints,
 PN_API pn_err pn_destroy_plot(pn_plot plot);
 
 /* Colour of the line and markers while per-point colours are off, and of
- * the legend line. Components are clamped to [0, 1]; the plot stays opaque
- * whatever the alpha. Always PN_SUCCESS; needs no context. */
+ * the legend line. Components are clamped to [0, 1] (NaN: 0); the plot
+ * stays opaque whatever the alpha. Always PN_SUCCESS; needs no context. */
 PN_API pn_err pn_set_plot_color(pn_plot plot, const float red, const float green,
                                 const float blue, const float alpha);
 
@@ -565,15 +613,17 @@ PN_API pn_err pn_set_plot_color(pn_plot plot, const float red, const float green
  * none). Always PN_SUCCESS; needs no context. */
 PN_API pn_err pn_set_plot_legend(pn_plot plot, const char* legend);
 
-/* Size in pixels of every marker while per-point sizes are off; taken as
- * given. Always PN_SUCCESS; needs no context. */
+/* Size in pixels of every marker while per-point sizes are off: its whole
+ * width, a diameter (see pn_create_plot); 12 at first, taken as given.
+ * Always PN_SUCCESS; needs no context. */
 PN_API pn_err pn_set_plot_marker_size(pn_plot plot, const float markerSize);
 
 /* OpenGL ids of the buffers the caller fills (see pn_create_plot); the
  * plot owns them. Asking for the colour, alpha or radii buffer id switches
  * per-point colours, alphas or marker sizes on for good. The first request
  * for one of these three makes that buffer, in the current context, which
- * must be of the plot's share group (none: PN_ERR_UNKNOWN); the other
+ * must be of the plot's share group (another group: PN_ERR_INVALID_ARGUMENT
+ * (caller), nothing made or switched; none: PN_ERR_UNKNOWN); the other
  * requests need no context. */
 PN_API pn_err pn_get_plot_vertex_buffer(unsigned int* out, const pn_plot plot);
 PN_API pn_err pn_get_plot_color_buffer(unsigned int* out, const pn_plot plot);
@@ -590,13 +640,24 @@ PN_API pn_err pn_get_plot_radii_buffer_size(unsigned int* out, const pn_plot plo
 /* 10. Vector fields ------------------------------------------------------- */
 
 /* An arrow at each of numPoints points, along that point's direction: in
- * two dimensions for PN_CHART_2D, in three otherwise (there is no 3D chart
- * to draw them in yet). Not attached to a chart (see
- * pn_add_vector_field_to_chart). Arrows are of one size whatever the
- * direction's length; a zero direction, or a position or direction that is
- * not finite, draws no arrow. Needs a current context; its buffers belong
- * to that share group. The caller owns the handle; *out is written only on
- * success.
+ * two dimensions for PN_CHART_2D (for 2D charts), in three otherwise (for
+ * 3D charts). Not attached to a chart (see pn_add_vector_field_to_chart).
+ * A zero direction, or a position or direction that is not finite, draws
+ * no arrow. Needs a current context; its buffers belong to that share group.
+ * The caller owns the handle; *out is written only on success.
+ *
+ * The arrows: every arrow has the same length, whatever its direction's
+ * length, which the picture does not show (colour the arrows for that). On a
+ * 2D chart an arrow is 1/30 of the plot area long: (w - 1) / 30 pixels when
+ * it points along x, (h - 1) / 30 along y, for a plot area of w x h pixels
+ * (about 22 and 18 pixels in an 800 x 600 window); it grows and shrinks with
+ * the plot area and with the view's zoom. On a 3D chart it is 1/30.8 as long
+ * as the box's edge along the same direction (before the view is zoomed), and
+ * turns and zooms with the data. An arrow does not end at its point: it runs
+ * from three quarters of its length behind the point to a quarter ahead of it
+ * (0.23 in 3D), so that the point lies inside the head, about halfway between
+ * its base and its tip. The head is half the arrow's length long and as wide;
+ * the shaft is a quarter of that length wide.
  *
  * Buffers, each of numPoints entries, point after point:
  *   vertex     x, y (2D) or x, y, z (3D) per point, each one element of
@@ -621,8 +682,8 @@ PN_API pn_err pn_create_vector_field(pn_vector_field* out,
 PN_API pn_err pn_destroy_vector_field(pn_vector_field field);
 
 /* Colour of every arrow while per-point colours are off, and of the legend
- * line. Components are clamped to [0, 1]; the arrows stay opaque whatever
- * the alpha. Always PN_SUCCESS; needs no context. */
+ * line. Components are clamped to [0, 1] (NaN: 0); the arrows stay opaque
+ * whatever the alpha. Always PN_SUCCESS; needs no context. */
 PN_API pn_err pn_set_vector_field_color(pn_vector_field field, const float red,
                                         const float green, const float blue,
                                         const float alpha);
@@ -637,7 +698,8 @@ PN_API pn_err pn_set_vector_field_legend(pn_vector_field field,
  * per-point colours or alphas on for good; directions are always read from
  * their buffer. The first request for the colour or alpha id makes that
  * buffer, in the current context, which must be of the field's share group
- * (none: PN_ERR_UNKNOWN); the other requests need no context. */
+ * (another group: PN_ERR_INVALID_ARGUMENT (caller), nothing made or
+ * switched; none: PN_ERR_UNKNOWN); the other requests need no context. */
 PN_API pn_err pn_get_vector_field_vertex_buffer(unsigned int* out,
                                                 const pn_vector_field field);
 PN_API pn_err pn_get_vector_field_color_buffer(unsigned int* out,
@@ -660,17 +722,24 @@ PN_API pn_err pn_get_vector_field_direction_buffer_size(
 
 /* 11. Surfaces ------------------------------------------------------------ */
 
-/* A grid of xPoints rows of yPoints points each, for 3D charts: point
- * (r, c) is entry r * yPoints + c of the vertex (x, y, z), colour (r, g, b
- * floats) and alpha (float) buffers, which the caller fills. PN_PLOT_SCATTER
- * makes a 3D scatter of the points, drawn as markers only (nothing with
- * PN_MARKER_NONE); any other plot type a mesh of triangles between
- * neighbouring points, coloured by height from red at the chart's z
- * maximum round the colour circle to red at its z minimum, with a marker
- * at every point unless markerType is PN_MARKER_NONE. Markers are 12
- * pixels wide and take the surface's colour. The surface is not attached
- * to a chart; the handle is the caller's until pn_destroy_surface (a chart
- * that holds the surface keeps drawing it). Needs a current context.
+/* A grid of points for 3D charts. xPoints is the number of rows and
+ * yPoints the number of points in each row, whatever their names suggest:
+ * neither count is tied to an axis. Point c of row r is entry
+ * r * yPoints + c of the vertex, colour and alpha buffers, which the
+ * caller fills, row after row. Every point's x, y and z are read from the
+ * vertex buffer, three elements of `type` in the chart's axis units (not
+ * normalised); the colour buffer holds three floats (r, g, b) and the
+ * alpha buffer one float per point. The counts only say how the mesh joins
+ * the points: points c and c + 1 of rows r and r + 1 make two triangles.
+ * PN_PLOT_SCATTER makes a 3D scatter of the points, drawn as markers only
+ * (nothing with PN_MARKER_NONE); any other plot type the mesh, coloured
+ * by height from red at the chart's z maximum round the colour circle to
+ * red at its z minimum, with a marker at every point unless markerType is
+ * PN_MARKER_NONE. Markers are always 12 pixels wide, a diameter as a
+ * plot's marker size is (see pn_create_plot), and take the surface's
+ * colour. The surface is not attached to a chart; the handle is the
+ * caller's until pn_destroy_surface (a chart that holds the surface keeps
+ * drawing it). Needs a current context.
  * PN_ERR_INVALID_TYPE (caller): PN_CHAR.
  * PN_ERR_INVALID_SIZE (caller): a buffer (vertices, colours or the mesh's
  * own index buffer) of 4 GiB or more, which any grid of 2^32 points or more
@@ -682,7 +751,7 @@ PN_API pn_err pn_create_surface(pn_surface* out, const unsigned int xPoints,
                                 const pn_marker_type markerType);
 PN_API pn_err pn_destroy_surface(pn_surface surface);
 /* Colour of the markers (the mesh is coloured by height). Components are
- * clamped to [0, 1]. */
+ * clamped to [0, 1] (NaN: 0). */
 PN_API pn_err pn_set_surface_color(pn_surface surface, const float red,
                                    const float green, const float blue,
                                    const float alpha);
@@ -691,7 +760,9 @@ PN_API pn_err pn_get_surface_vertex_buffer(unsigned int* out,
                                            const pn_surface surface);
 /* Asking for the colour or alpha buffer id switches per-point colours or
  * alphas on for good, for the mesh and the markers; per-point alphas blend.
- * The size getters switch nothing. */
+ * The first request makes that buffer, in the current context, which must
+ * be of the surface's share group (another group: PN_ERR_INVALID_ARGUMENT
+ * (caller), nothing made or switched). The size getters switch nothing. */
 PN_API pn_err pn_get_surface_color_buffer(unsigned int* out,
                                           const pn_surface surface);
 PN_API pn_err pn_get_surface_alpha_buffer(unsigned int* out,

@@ -44,6 +44,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <stdexcept>
 
 namespace plenx {
 
@@ -138,7 +139,7 @@ class PN_API Window {
     /// cannot be made. PN_ERR_FONT_CONFIG, PN_ERR_FREETYPE (platform): the
     /// font "Vera" failed.
     Window(int width, int height, const char* title,
-           const Window* share = NULL, bool invisible = false);
+           const Window* share = nullptr, bool invisible = false);
     /// Another object of the same window.
     Window(const Window& other);
     /// Refers to the window of `other` from now on, releasing its own;
@@ -151,7 +152,8 @@ class PN_API Window {
     pn_window get() const;
 
     /// The font of grid-cell titles; the window keeps its own reference.
-    /// NULL leaves the font as it is.
+    /// NULL leaves the font as it is. PN_ERR_INVALID_ARGUMENT (caller): a
+    /// font made in a window that does not share objects with this one.
     void setFont(Font* font);
     /// NULL leaves the title as it is.
     void setTitle(const char* title);
@@ -197,9 +199,9 @@ class PN_API Window {
     /// `title` above it unless it is NULL; do not present.
     /// PN_ERR_INVALID_ARGUMENT (caller): a cell outside the grid.
     void draw(int row, int column, const Image& image,
-              const char* title = NULL, const bool keepAspectRatio = true);
+              const char* title = nullptr, const bool keepAspectRatio = true);
     void draw(int row, int column, const Chart& chart,
-              const char* title = NULL);
+              const char* title = nullptr);
 
     /// Makes the window's context current, presents the frame (keeping a
     /// copy for saveFrameBuffer), polls events and clears for the next one.
@@ -277,27 +279,62 @@ class PN_API Chart {
     /// Titles of the axes. A NULL title keeps the current one; an empty one
     /// is not drawn.
     void setAxesTitles(const char* xTitle, const char* yTitle,
-                       const char* zTitle = NULL);
+                       const char* zTitle = nullptr);
     /// Data range shown along each axis; the z range matters on 3D charts.
     void setAxesLimits(const float xmin, const float xmax, const float ymin,
                        const float ymax, const float zmin = 0.f,
                        const float zmax = 0.f);
     /// Reads the limits back; NULL pointers are skipped.
     void getAxesLimits(float* xmin, float* xmax, float* ymin, float* ymax,
-                       float* zmin = NULL, float* zmax = NULL);
-    /// Top left corner of the legend, in fractions of the chart's viewport.
+                       float* zmin = nullptr, float* zmax = nullptr);
+    /// Where the legend of a 2D chart goes (3D charts draw none): (x, y) is
+    /// where its first line starts, the left end of that line's baseline;
+    /// (0.4, 0.9) for a new chart. x and y are fractions of the plot area,
+    /// the box whose outermost pixels the border is drawn on; they are
+    /// neither data units nor fractions of the viewport: 0 at the plot
+    /// area's left or bottom pixel, 1 at its right or top one. From that
+    /// point the legend is moved left by the gap R between the plot area and
+    /// the viewport's right edge (8 pixels, or a little more than half the
+    /// last X tick label's width where that is more) and down by the gap T
+    /// above the plot area (8 pixels). In pixels from the lower left corner
+    /// of the chart's viewport, for a plot area of w x h pixels whose left
+    /// edge is L pixels from the viewport's and whose bottom edge is B
+    /// pixels up:
+    ///   column  L - R + x (w - 1),   row  B - T + y (h - 1).
+    /// A chart with limits 0 to 1 drawn in an 800 x 600 window has a plot
+    /// area of 680 x 543 pixels at L = 101, B = 49, with R = 19 and T = 8:
+    /// (0, 0) is column 82, row 41, and (1, 1) column 761, row 583.
+    /// The lines follow one another downward, one text line apart (19
+    /// pixels with Vera), one per renderable in the order added, each in its
+    /// renderable's colour; a renderable without a legend text leaves its
+    /// line empty. The legend is drawn over the data and is not clipped to
+    /// the plot area: place it where there is no data.
     void setLegendPosition(const float x, const float y);
 
     /// The chart keeps a reference to the renderable and draws it, once per
     /// add; any renderable goes on any chart.
+    ///
+    /// An image on a chart is not placed at data coordinates: the chart's
+    /// limits play no part. On a 2D chart it is centred in the plot area. While
+    /// it keeps its proportions (the default; see Image::keepAspectRatio) a
+    /// picture wider than high spans the plot area's width, any other its
+    /// height, and the other side follows the picture's proportions (what
+    /// reaches past the plot area is cut off); otherwise it fills the plot
+    /// area. On a 3D chart it stands in the box's middle across the X axis, its
+    /// width along Y and its height along Z; the view's rotation does not turn
+    /// it. It is drawn through the colour map of the window that last drew that
+    /// image itself (the Window::draw members), the default grey map until one
+    /// has; the colour map of the window that draws the chart does not reach
+    /// it.
     void add(const Image& image);
     void add(const Histogram& histogram);
     void add(const Plot& plot);
     void add(const Surface& surface);
     void add(const VectorField& vectorField);
 
-    /// A new image, added to this chart, on 2D and 3D charts alike. Needs a
-    /// current context; the errors are those of the Image constructor.
+    /// A new image, added to this chart, on 2D and 3D charts alike, placed
+    /// and coloured as add(const Image&) says. Needs a current context; the
+    /// errors are those of the Image constructor.
     Image image(const unsigned int width, const unsigned int height,
                 const ChannelFormat format, const dtype type);
     /// A new histogram, added to this chart. Needs a current context.
@@ -412,7 +449,7 @@ class PN_API Histogram {
 
     /// The colour of every bar, as 0xRRGGBBAA.
     void setColor(const Color color);
-    /// The colour of every bar; components are clamped to [0, 1].
+    /// The colour of every bar; components are clamped to [0, 1] (NaN: 0).
     void setColor(const float red, const float green, const float blue,
                   const float alpha);
     /// The legend text of the chart; NULL is taken as empty.
@@ -422,7 +459,8 @@ class PN_API Histogram {
     unsigned int vertices() const;
     /// Ids of the per-bin colour (3 floats) and alpha (1 float) buffers.
     /// Asking for one switches per-bin colours or alphas on for good; the
-    /// buffer is made on the first request. Need a current context.
+    /// buffer is made on the first request. Need a current context, of the
+    /// histogram's share group (another: PN_ERR_INVALID_ARGUMENT, caller).
     unsigned int colors() const;
     unsigned int alphas() const;
     /// Buffer sizes in bytes; they switch nothing.
@@ -461,21 +499,27 @@ class PN_API Plot {
 
     /// The colour of every point, as 0xRRGGBBAA.
     void setColor(const Color color);
-    /// The colour of every point; components are clamped to [0, 1].
+    /// The colour of every point; components are clamped to [0, 1] (NaN: 0).
     void setColor(const float red, const float green, const float blue,
                   const float alpha);
     /// The legend text of the chart; NULL is taken as empty.
     void setLegend(const char* legend);
-    /// Marker size in pixels of every point.
+    /// Marker size in pixels of every point while per-point sizes are off:
+    /// the marker's whole width, a diameter; 12 at first. A marker of size s
+    /// is drawn in a square of s x s pixels centred on its point: a square
+    /// fills it, a circle has diameter s, the other shapes reach its edges,
+    /// and a point is a dot of diameter s / 5.
     void setMarkerSize(const float markerSize);
 
     /// Id of the position buffer: 2 or 3 components of the element type
     /// per point.
     unsigned int vertices() const;
     /// Ids of the per-point colour (3 floats), alpha (1 float) and marker
-    /// size (1 float) buffers. Asking for one switches per-point colours,
-    /// alphas or marker sizes on for good; the buffer is made on the first
-    /// request. Need a current context.
+    /// size (1 float: the marker's whole width in pixels, a diameter, not a
+    /// radius, whatever the member's name) buffers. Asking for one switches
+    /// per-point colours, alphas or marker sizes on for good; the buffer is
+    /// made on the first request. Need a current context, of the plot's
+    /// share group (another: PN_ERR_INVALID_ARGUMENT, caller).
     unsigned int colors() const;
     unsigned int alphas() const;
     unsigned int radii() const;
@@ -492,8 +536,24 @@ class PN_API Plot {
 // 9. Vector fields ----------------------------------------------------------
 
 /// An arrow at each of numPoints points, along the direction given for it:
-/// two-dimensional for PN_CHART_2D, three-dimensional for any other chart
-/// type. Copies refer to the same vector field.
+/// two-dimensional for PN_CHART_2D (for 2D charts), three-dimensional for
+/// any other chart type (for 3D charts). Positions are in the chart's axis
+/// units, directions in data units: they go through the chart's limits as
+/// the positions do. A zero direction, or a position or direction that is
+/// not finite, draws no arrow. Copies refer to the same vector field.
+///
+/// Every arrow has the same length, whatever its direction's length, which the
+/// picture does not show (colour the arrows for that). On a 2D chart an arrow
+/// is 1/30 of the plot area long: (w - 1) / 30 pixels when it points along x,
+/// (h - 1) / 30 along y, for a plot area of w x h pixels (about 22 and 18
+/// pixels in an 800 x 600 window); it grows and shrinks with the plot area and
+/// with the view's zoom. On a 3D chart it is 1/30.8 as long as the box's edge
+/// along the same direction (before the view is zoomed), and turns and zooms
+/// with the data. An arrow does not end at its point: it runs from three
+/// quarters of its length behind the point to a quarter ahead of it (0.23 in
+/// 3D), so that the point lies inside the head, about halfway between its base
+/// and its tip. The head is half the arrow's length long and as wide; the shaft
+/// is a quarter of that length wide.
 class PN_API VectorField {
   public:
     /// Needs a current context. PN_ERR_INVALID_TYPE (caller): CHAR.
@@ -514,7 +574,7 @@ class PN_API VectorField {
 
     /// The colour of every arrow, as 0xRRGGBBAA.
     void setColor(const Color color);
-    /// The colour of every arrow; components are clamped to [0, 1].
+    /// The colour of every arrow; components are clamped to [0, 1] (NaN: 0).
     void setColor(const float red, const float green, const float blue,
                   const float alpha);
     /// The legend text of the chart; NULL is taken as empty.
@@ -527,7 +587,8 @@ class PN_API VectorField {
     unsigned int directions() const;
     /// Ids of the per-point colour (3 floats) and alpha (1 float) buffers.
     /// Asking for one switches per-point colours or alphas on for good; the
-    /// buffer is made on the first request. Need a current context.
+    /// buffer is made on the first request. Need a current context, of the
+    /// field's share group (another: PN_ERR_INVALID_ARGUMENT, caller).
     unsigned int colors() const;
     unsigned int alphas() const;
     /// Buffer sizes in bytes; they switch nothing.
@@ -542,14 +603,20 @@ class PN_API VectorField {
 
 // 10. Surfaces --------------------------------------------------------------
 
-/// A grid of xPoints rows of yPoints points each, for 3D charts: point
-/// (r, c) is entry r * yPoints + c of the position (x, y, z), colour (3
-/// floats) and alpha (1 float) buffers, which the caller fills.
+/// A grid of points for 3D charts. xPoints is the number of rows and
+/// yPoints the number of points in each row, whatever their names suggest:
+/// neither count is tied to an axis. Point c of row r is entry
+/// r * yPoints + c of the position, colour and alpha buffers, which the
+/// caller fills, row after row. Every point's x, y and z are read from the
+/// position buffer, three elements of the element type in the chart's axis
+/// units (not normalised); the colour buffer holds three floats and the
+/// alpha buffer one float per point. The counts only say how the mesh joins
+/// the points: points c and c + 1 of rows r and r + 1 make two triangles.
 /// PN_PLOT_SCATTER draws the points as markers only (nothing with
-/// PN_MARKER_NONE); any other plot type a mesh of triangles between
-/// neighbouring points, coloured by height, with a marker at every point
-/// unless the marker type is PN_MARKER_NONE. Copies refer to the same
-/// surface.
+/// PN_MARKER_NONE); any other plot type the mesh, coloured by height, with
+/// a marker at every point unless the marker type is PN_MARKER_NONE.
+/// Markers are always 12 pixels wide, a diameter as a plot's marker size is
+/// (see Plot::setMarkerSize). Copies refer to the same surface.
 class PN_API Surface {
   public:
     /// Needs a current context. PN_ERR_INVALID_TYPE (caller): CHAR.
@@ -572,7 +639,7 @@ class PN_API Surface {
     /// The colour of the markers (the mesh is coloured by height), as
     /// 0xRRGGBBAA.
     void setColor(const Color color);
-    /// The colour of the markers; components are clamped to [0, 1].
+    /// The colour of the markers; components are clamped to [0, 1] (NaN: 0).
     void setColor(const float red, const float green, const float blue,
                   const float alpha);
     /// The legend text; NULL is taken as empty.
@@ -583,7 +650,8 @@ class PN_API Surface {
     /// Ids of the per-point colour and alpha buffers. Asking for one
     /// switches per-point colours or alphas on for good, for the mesh and
     /// the markers; the buffer is made on the first request. Need a current
-    /// context.
+    /// context, of the surface's share group (another:
+    /// PN_ERR_INVALID_ARGUMENT, caller).
     unsigned int colors() const;
     unsigned int alphas() const;
     /// Buffer sizes in bytes; they switch nothing.

@@ -12,6 +12,8 @@ packages=(
   fontconfig ttf-bitstream-vera fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
+  # localedef's sources, for tests under a locale of their own
+  locales
 )
 if [ "$#" -gt 0 ]; then packages+=("$@"); fi
 

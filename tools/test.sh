@@ -38,10 +38,12 @@ run_suite "$PLAIN_BUILD_DIR" "${PLAIN_OPTIONS[@]}"
 
 # Uses plenx as other projects do: installed, through pkg-config (a C
 # program and a plain Makefile) and through find_package (a C++ program and
-# CMake), and built in a parent project's tree (configured only: the
-# library alone, no GoogleTest needed).
+# CMake), and built in a parent project's tree with add_subdirectory: there
+# it builds the shared library alone (no GoogleTest needed, not the internal
+# tests' static library), and the parent's install leaves plenx out unless
+# the parent turns PLENX_INSTALL on.
 consumers() {
-  local dir=$1 tmp libdir
+  local dir=$1 tmp libdir sub generator=() file
   tmp=$(mktemp -d)
   trap "rm -rf '$tmp'" EXIT
   libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$dir/CMakeCache.txt")
@@ -58,9 +60,39 @@ consumers() {
   "${XVFB[@]}" env LD_LIBRARY_PATH="$tmp/prefix/$libdir" \
     "$tmp/c/line_chart" "$tmp/c/frame.bmp"
   "${XVFB[@]}" "$tmp/cpp/line_chart" "$tmp/cpp/frame.png"
-  say "configuring plenx as a subproject"
-  cmake -S test/consumers/subproject -B "$tmp/subproject" \
+  say "building plenx as a subproject"
+  sub=$tmp/subproject
+  if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
+  cmake -S test/consumers/subproject -B "$sub" "${generator[@]}" \
     --log-level=WARNING >/dev/null
+  # Paths under the temporary folder are hashed relative to it, so that
+  # ccache serves the next run's build of the same sources.
+  CCACHE_BASEDIR=$sub cmake --build "$sub" -j "$jobs" >/dev/null
+  if [ -n "$(find "$sub" -name '*plenx_internal*' -print -quit)" ]; then
+    echo "plenx as a subproject built its internal library" >&2
+    exit 1
+  fi
+  "${XVFB[@]}" "$sub/line_chart" "$sub/frame.bmp"
+  say "installing the subproject, then again with PLENX_INSTALL=ON"
+  cmake --install "$sub" --prefix "$tmp/parent" >/dev/null
+  if [ ! -x "$tmp/parent/bin/line_chart" ] ||
+     [ -n "$(find "$tmp/parent" -name '*plenx*' -print -quit)" ]; then
+    echo "the parent's install is not its program alone:" >&2
+    find "$tmp/parent" >&2
+    exit 1
+  fi
+  cmake "$sub" -DPLENX_INSTALL=ON --log-level=WARNING >/dev/null
+  CCACHE_BASEDIR=$sub cmake --build "$sub" -j "$jobs" >/dev/null
+  cmake --install "$sub" --prefix "$tmp/both" >/dev/null
+  libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$sub/CMakeCache.txt")
+  for file in bin/line_chart include/plenx.h include/plenx.hpp \
+      "$libdir/libplenx.so.0" "$libdir/cmake/plenx/plenxConfig.cmake" \
+      "$libdir/pkgconfig/plenx.pc"; do
+    if [ ! -e "$tmp/both/$file" ]; then
+      echo "PLENX_INSTALL=ON did not install $file" >&2
+      exit 1
+    fi
+  done
 }
 consumers "$PLAIN_BUILD_DIR"
 

@@ -6,7 +6,8 @@
 
 #include <backend/err_common.hpp>
 #include <backend/handle.hpp>
-#include <backend/opengl/chart_impl.hpp>
+#include <backend/opengl/chart2d_impl.hpp>
+#include <backend/opengl/chart3d_impl.hpp>
 #include <backend/opengl/window_impl.hpp>
 
 #include <plenx.h>

@@ -79,8 +79,10 @@ struct LastError {
     std::string text;
 };
 
+// Never destroyed: calls made after main returns (objects released by exit
+// handlers) still store and take their texts.
 LastError& lastError() {
-    static LastError instance;
+    static LastError& instance = *new LastError();
     return instance;
 }
 

@@ -6,7 +6,8 @@
 
 #include <backend/chart.hpp>
 #include <backend/font.hpp>
-#include <backend/opengl/chart_impl.hpp>
+#include <backend/opengl/chart2d_impl.hpp>
+#include <backend/opengl/chart3d_impl.hpp>
 #include <backend/opengl/font_atlas_impl.hpp>
 #include <backend/opengl/font_impl.hpp>
 #include <backend/opengl/plot_impl.hpp>
@@ -126,6 +127,58 @@ TEST_F(ChartInternals, LabelsFollowTheLimits) {
         EXPECT_EQ(v[1], c.hi);
         EXPECT_EQ(v[2], -c.lo);
         EXPECT_EQ(v[3], -c.hi);
+    }
+}
+
+// Two decimals while neighbouring ticks read different values with them;
+// otherwise the fewest more at which they do, as far as a float of that
+// size resolves. The same on every axis of 2D and 3D charts; equal limits
+// keep two.
+TEST_F(ChartInternals, NeighbouringTicksReadDifferentValues) {
+    struct Case {
+        float lo, hi;
+        Labels labels;  // in tick order: the centre, then the pairs outward
+    };
+    const Case cases[] = {
+        // -84.41, -84.41, -84.40, -84.40, ... with two decimals
+        {-84.41f, -84.39f, {"-84.400", "-84.403", "-84.397", "-84.405",
+                            "-84.395", "-84.408", "-84.393", "-84.410",
+                            "-84.390"}},
+        {1000.f, 1000.04f, {"1000.020", "1000.015", "1000.025", "1000.010",
+                            "1000.030", "1000.005", "1000.035", "1000.000",
+                            "1000.040"}},
+        {0.f, 0.01f, {"0.005", "0.004", "0.006", "0.002", "0.007", "0.001",
+                      "0.009", "0.000", "0.010"}},
+        {0.0001f, 0.0002f, {"0.00015", "0.00014", "0.00016", "0.00012",
+                            "0.00017", "0.00011", "0.00019", "0.00010",
+                            "0.00020"}},
+        // With two decimals -0.00 and 0.00 would stand side by side.
+        {-0.0405f, 0.0315f, {"-0.004", "-0.013", "0.004", "-0.022", "0.013",
+                             "-0.031", "0.022", "-0.041", "0.031"}},
+        // Neighbours differ with two decimals, unevenly: two stay.
+        {100.f, 100.1f, {"100.05", "100.04", "100.06", "100.03", "100.08",
+                         "100.01", "100.09", "100.00", "100.10"}},
+        // Floats near a million are 0.0625 apart: no further decimal helps.
+        {1e6f, 1e6f + 0.1f, {"1000000.06", "1000000.06", "1000000.06",
+                             "1000000.00", "1000000.12", "1000000.00",
+                             "1000000.12", "1000000.00", "1000000.12"}},
+        {5.f, 5.f, Labels(9, "5.00")},
+    };
+    for (const pn_chart_type type : {PN_CHART_2D, PN_CHART_3D}) {
+        SCOPED_TRACE(type == PN_CHART_2D ? "2D" : "3D");
+        opengl::AbstractChart& chart = newChart(type);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.lo << ".." << c.hi);
+            chart.setAxesLimits(c.lo, c.hi, c.lo, c.hi, c.lo, c.hi);
+            EXPECT_EQ(chart.getXLabels(), c.labels);
+            EXPECT_EQ(chart.getYLabels(), c.labels);
+            const Labels z = type == PN_CHART_3D ? c.labels : Labels();
+            EXPECT_EQ(chart.getZLabels(), z);
+        }
+        // Each axis on its own: a narrow X range leaves Y as it was.
+        chart.setAxesLimits(-84.41f, -84.39f, 0, 8, 0, 8);
+        EXPECT_EQ(chart.getXLabels()[0], "-84.400");
+        EXPECT_EQ(chart.getYLabels()[0], "4.00");
     }
 }
 
@@ -383,10 +436,58 @@ TEST_F(ChartInternals, New3DChart) {
     EXPECT_EQ(chart.getYLabels()[1], "7.00");
     EXPECT_EQ(chart.getXLabels()[1], "-0.25");
     EXPECT_EQ(chart.getEffectiveLeftMargin(), 32);
+}
 
-    const auto area = chart.labelArea(600, 600);
-    EXPECT_EQ(area.width, 526);
-    EXPECT_EQ(area.height, 526);
+// The labels and titles of a 3D chart as laid out for viewports from 480
+// to 1200 pixels, with labels of 4 to 8 characters: 27 labels and three
+// titles, each whole inside the viewport, two pixels or more from every
+// other text (a title four), also where the ticks of an axis lie closer
+// than a line of text.
+TEST_F(ChartInternals, TextsOf3DChartsLieApartInsideTheViewport) {
+    const struct {
+        int w, h;
+    } viewports[] = {{600, 600}, {800, 800}, {1200, 1200}, {672, 616},
+                     {480, 440}, {500, 500}};
+    const float limits[][2] = {
+        {0, 1}, {-1, 1}, {100, 900}, {1000, 9000}, {-9000, -1000}};
+    pn_chart c = nullptr;
+    ASSERT_EQ(pn_create_chart(&c, PN_CHART_3D), PN_SUCCESS);
+    charts.push_back(c);
+    ASSERT_EQ(pn_set_chart_axes_titles(c, "easting (m)", "northing (m)",
+                                       "sin(x) cos(y)"),
+              PN_SUCCESS);
+    const auto& chart = dynamic_cast<const opengl::chart3d_impl&>(
+        *getChart(c)->impl());
+    for (const auto& v : viewports) {
+        for (const auto& l : limits) {
+            SCOPED_TRACE(testing::Message() << v.w << " x " << v.h << ", "
+                                            << l[0] << ".." << l[1]);
+            ASSERT_EQ(pn_set_chart_axes_limits(c, l[0], l[1], l[0], l[1],
+                                               l[0], l[1]),
+                      PN_SUCCESS);
+            ASSERT_EQ(pn_render_chart(window, c, 0, 0, v.w, v.h), PN_SUCCESS);
+            const auto& ink = chart.textInk();
+            ASSERT_EQ(ink.size(), 30u);
+            for (size_t i = 0; i < ink.size(); ++i) {
+                SCOPED_TRACE(i);
+                const auto& a = ink[i];
+                EXPECT_FALSE(a.empty());
+                EXPECT_GE(a.left, 0.f);
+                EXPECT_GE(a.bottom, 0.f);
+                EXPECT_LE(a.right, static_cast<float>(v.w));
+                EXPECT_LE(a.top, static_cast<float>(v.h));
+                for (size_t j = i + 1; j < ink.size(); ++j) {
+                    const auto& b = ink[j];
+                    const float gap = j >= 27 ? 4.f : 2.f;
+                    EXPECT_TRUE(a.right + gap <= b.left ||
+                                b.right + gap <= a.left ||
+                                a.top + gap <= b.bottom ||
+                                b.top + gap <= a.bottom)
+                        << "texts " << i << " and " << j;
+                }
+            }
+        }
+    }
 }
 
 // The decoration buffer: three axis lines, nine ticks on each, and the grid

@@ -1,5 +1,5 @@
 // Surface internals that the interfaces do not show: the strip indices in
-// the element buffer, and the class a plot type makes.
+// the element buffer, the class a plot type makes, and the colour stored.
 
 #include <backend/handle.hpp>
 #include <backend/opengl/gl.hpp>
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 using namespace plenx;
@@ -129,6 +130,22 @@ TEST_F(SurfaceInternals, PlotTypeChoosesTheClass) {
         EXPECT_EQ(dynamic_cast<scatter3_impl*>(&s) != nullptr, c.scatter);
         EXPECT_EQ(s.indicesCount(), c.scatter ? 0u : 10u);
     }
+}
+
+// The colour set through the C interface is the one stored: each component
+// clamped to [0, 1], a NaN one taken as 0 (drawn, it looks the same on
+// this driver, which writes NaN as 0, so only the stored colour shows it).
+TEST_F(SurfaceInternals, ColourComponentsAreClampedAndNaNTakenAsZero) {
+    pn_surface s = nullptr;
+    ASSERT_EQ(pn_create_surface(&s, 2, 2, PN_FLOAT, PN_PLOT_SURFACE,
+                                PN_MARKER_SQUARE),
+              PN_SUCCESS);
+    surfaces.push_back(s);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    ASSERT_EQ(pn_set_surface_color(s, nan, -0.5f, 2.f, 0.25f), PN_SUCCESS);
+    const float* colour = getSurface(s)->impl()->getColor();
+    EXPECT_EQ(std::vector<float>(colour, colour + 4),
+              (std::vector<float>{0.f, 0.f, 1.f, 0.25f}));
 }
 
 // A second wrapper made from a handle shares the surface.

@@ -3,7 +3,8 @@
 // read-back of the framebuffer save.
 
 #include <backend/err_common.hpp>
-#include <backend/opengl/chart_impl.hpp>
+#include <backend/opengl/chart2d_impl.hpp>
+#include <backend/opengl/chart3d_impl.hpp>
 #include <backend/opengl/colormap_impl.hpp>
 #include <backend/opengl/context.hpp>
 #include <backend/opengl/glfw/window.hpp>
@@ -263,6 +264,58 @@ TEST(WindowDestroy, RenderablesKeepVertexArraysOnlyForLiveWindows) {
     EXPECT_EQ(glGetError(), GL_NO_ERROR);
 }
 
+// Names released while another window is current wait for their own
+// context: a window's vertex arrays are deleted the next time it is current,
+// or dropped when it goes; a share group's names the next time one of its
+// windows is current. Nothing waits for a window or group that is gone.
+TEST(WindowDestroy, WaitingDeletionsAreDrainedAndDroppedWithTheirWindow) {
+    struct ArrayRenderable : AbstractRenderable {
+        void render(const int windowId, int, int, int, int, const glm::mat4&,
+                    const glm::mat4&) override {
+            vao = vaoMap.bind(windowId, [] {});
+            glBindVertexArray(0);
+        }
+        GLuint vao = 0;
+    };
+    Window home = makeWindow();
+    Window other = makeWindow(200, 150, home);
+    const int otherId = other->getID();
+
+    // Released while home is current: other's array waits for other.
+    auto drawn = std::make_shared<ArrayRenderable>();
+    other->draw(drawn);
+    const GLuint name = drawn->vao;
+    MakeContextCurrent(home.get());
+    drawn.reset();
+    EXPECT_EQ(pendingVertexArrays(otherId), 1u);
+    MakeContextCurrent(other.get());
+    EXPECT_EQ(pendingVertexArrays(otherId), 0u);
+    EXPECT_EQ(glIsVertexArray(name), GL_FALSE);
+
+    // Waiting when other goes: dropped with it.
+    drawn = std::make_shared<ArrayRenderable>();
+    other->draw(drawn);
+    MakeContextCurrent(home.get());
+    drawn.reset();
+    EXPECT_EQ(pendingVertexArrays(otherId), 1u);
+    other.reset();
+    EXPECT_EQ(pendingVertexArrays(otherId), 0u);
+
+    // A buffer of home's group released while a window of another group is
+    // current waits for the group, and is deleted when home is current.
+    const int groupId = home->shareGroup()->id;
+    MakeContextCurrent(home.get());
+    GLBuffer buffer = createBuffer(GL_ARRAY_BUFFER, 16, GL_DYNAMIC_DRAW);
+    const GLuint bufferName = buffer.get();
+    Window stranger = makeWindow();
+    buffer.reset();
+    EXPECT_EQ(pendingSharedNames(groupId), 1u);
+    MakeContextCurrent(home.get());
+    EXPECT_EQ(pendingSharedNames(groupId), 0u);
+    EXPECT_EQ(glIsBuffer(bufferName), GL_FALSE);
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+}
+
 // A window whose title font cannot be found is not made: what it had made
 // is gone, and the context current before is current again.
 TEST(WindowCreate, FailureReleasesWhatWasMadeAndRestoresTheContext) {
@@ -461,6 +514,10 @@ struct FailedDrawCase {
     bool threeD;   // the chart that fails
     bool inCell;   // drawn into a cell of a 1x2 grid, else over the window
 };
+
+std::ostream& operator<<(std::ostream& os, const FailedDrawCase& c) {
+    return os << c.name;
+}
 
 class FailedDraw : public ::testing::TestWithParam<FailedDrawCase> {};
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,6 +43,22 @@ inline std::vector<std::string> linesOf(const std::string& text) {
 inline bool isFileLine(const std::string& line, const std::string& prefix) {
     return line.size() > prefix.size() && line.compare(0, prefix.size(), prefix) == 0 &&
            line.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+}
+
+/// A test name made of a case's text: "a copy, kept" gives "ACopyKept".
+inline std::string caseName(const char* text) {
+    std::string name;
+    bool upper = true;
+    for (const char* p = text; *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (std::isalnum(c)) {
+            name += upper ? static_cast<char>(std::toupper(c)) : *p;
+            upper = false;
+        } else {
+            upper = true;
+        }
+    }
+    return name;
 }
 
 /// Number of pixels that differ between two pictures of one size (all of

@@ -2,10 +2,12 @@
 
 // Base of everything the library draws: renderables and charts.
 
+#include <backend/err_common.hpp>
 #include <backend/opengl/common.hpp>
 #include <backend/opengl/context.hpp>
 #include <backend/opengl/gl.hpp>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -39,17 +41,21 @@ class AbstractRenderable {
 
     GLuint vertices() const { return vbo.get(); }
     /// Asking for the colour buffer switches per-vertex colours on for good.
-    /// The buffer is made on the first request (in the current context):
-    /// a renderable drawn in one colour never holds it.
+    /// The buffer is made on the first request: a renderable drawn in one
+    /// colour never holds it. That request needs a current context of the
+    /// renderable's share group (ArgumentError, 1003, otherwise, and
+    /// nothing changes).
     GLuint colors() {
-        const GLuint id = onDemand(cbo, cboSize);
+        const GLuint id = onDemand(
+            cbo, cboSize, "GLuint plenx::opengl::AbstractRenderable::colors()");
         perVertexColors = true;
         return id;
     }
     /// Asking for the alpha buffer switches per-vertex alphas on for good;
     /// it is made on the first request like the colour buffer.
     GLuint alphas() {
-        const GLuint id = onDemand(abo, aboSize);
+        const GLuint id = onDemand(
+            abo, aboSize, "GLuint plenx::opengl::AbstractRenderable::alphas()");
         perVertexAlphas = true;
         return id;
     }
@@ -57,11 +63,14 @@ class AbstractRenderable {
     size_t colorsSize() const { return cboSize; }
     size_t alphasSize() const { return aboSize; }
 
+    /// Each component clamped to [0, 1]; a NaN one is taken as 0, so that
+    /// every colour stored is one that shaders can be given (and written
+    /// into their sources).
     void setColor(const float r, const float g, const float b, const float a) {
-        color[0] = clampTo01(r);
-        color[1] = clampTo01(g);
-        color[2] = clampTo01(b);
-        color[3] = clampTo01(a);
+        color[0] = colourComponent(r);
+        color[1] = colourComponent(g);
+        color[2] = colourComponent(b);
+        color[3] = colourComponent(a);
     }
     void setLegend(const char* text) { legend = text ? text : ""; }
     void setLimits(const float xmin, const float xmax, const float ymin,
@@ -89,11 +98,26 @@ class AbstractRenderable {
     }
 
   protected:
+    /// A colour component as stored.
+    static float colourComponent(const float value) {
+        return std::isnan(value) ? 0.f : clampTo01(value);
+    }
+
     /// The per-vertex buffer `buffer` of `bytes` bytes, made now if it was
     /// not yet. Vertex arrays made before then are remade on their next
-    /// bind, so that they point at it.
-    GLuint onDemand(GLBuffer& buffer, const size_t bytes) {
+    /// bind, so that they point at it. It is made only in the renderable's
+    /// own share group, where its other objects are and where it is drawn:
+    /// with a context of another group current, the request of `function`
+    /// is refused with ArgumentError (1003), as draws there are.
+    GLuint onDemand(GLBuffer& buffer, const size_t bytes,
+                    const char* function) {
         if (!buffer) {
+            requireContext();
+            if (!AbstractRenderable::drawableIn(currentContext().group.get())) {
+                PN_THROW_ARG(function, 0,
+                             "made in a window that shares objects with the "
+                             "current one");
+            }
             buffer = createBuffer(GL_ARRAY_BUFFER, bytes, GL_DYNAMIC_DRAW);
             vaoMap.clear();
         }

@@ -34,18 +34,6 @@ struct Decoration {
     DrawRange grid;      ///< grid lines through the ticks
 };
 
-/// The part of a 2D chart's viewport given to its renderables, one
-/// rectangle of whole pixels: the box they are clipped to, in window pixels,
-/// and the transform that maps the chart's [-1, 1] square onto the centres
-/// of its outermost pixels, where the border is drawn.
-struct PlotArea {
-    glm::mat4 transform;
-    int x;
-    int y;
-    int width;
-    int height;
-};
-
 /// The chart font of the share group whose context is current on this
 /// thread: made and loaded with the system font "Vera" on first use. A load
 /// that throws leaves no font behind, so the next call tries again.
@@ -140,8 +128,10 @@ class AbstractChart : public AbstractRenderable {
     /// Records that the texts were laid out for a vpW by vpH viewport.
     void textLaidOut(const int vPW, const int vPH);
 
-    /// The labels of one axis with limits lo and hi, in tick order; returns
-    /// the length of the longest label other than the centre one.
+    /// The labels of one axis with limits lo and hi, in tick order, with
+    /// two decimals, or as many more as neighbouring ticks need to read
+    /// different values; returns the length of the longest label other
+    /// than the centre one.
     size_t makeAxisLabels(std::vector<std::string>& labels, const float lo,
                           const float hi) const;
 
@@ -190,123 +180,6 @@ class AbstractChart : public AbstractRenderable {
     /// The chart font of the share group the chart was made in: what label
     /// widths are measured with.
     std::shared_ptr<font_impl> labelFont;
-};
-
-/// The two-dimensional chart: a plot area that is the viewport less its
-/// margins, a grid under the renderables, a border with ticks on the left
-/// and bottom edges, labels, titles and a legend.
-class chart2d_impl : public AbstractChart {
-  public:
-    chart2d_impl();
-    ~chart2d_impl() override;
-
-    /// Draws into the viewport the caller has set: (x, y) and vpW by vpH in
-    /// window pixels.
-    void render(const int windowId, const int x, const int y,
-                const int vPW, const int vPH, const glm::mat4& view,
-                const glm::mat4& orient) override;
-
-    /// The plot-area transform for a viewport of vpW by vpH pixels.
-    glm::mat4 plotAreaTransform(const int vPW, const int vPH) const;
-
-    /// The plot area of the viewport at (x, y) of vpW by vpH pixels.
-    PlotArea plotArea(const int x, const int y, const int vPW,
-                      const int vPH) const;
-
-    int getEffectiveRightMargin() const { return effectiveRightMargin; }
-
-  protected:
-    // The steps of render(), in the order they run.
-    void drawGrid(const int windowId, const PlotArea& area);
-    void drawClippedRenderables(const int windowId, const PlotArea& area,
-                                const glm::mat4& view,
-                                const glm::mat4& orient);
-    void drawBorderAndTicks(const int windowId, const PlotArea& area);
-    void drawText(const int windowId, const PlotArea& area, const int vPW,
-                  const int vPH);
-
-    /// Also whether a legend text changed.
-    bool textIsStale(const int vPW, const int vPH) const override;
-    /// Lays out the tick labels and titles, then the legend lines, in
-    /// pixels of the viewport.
-    void layOutText(const PlotArea& area, const int vPW, const int vPH);
-    void layOutLabelsAndTitles(const PlotArea& area, const int vPW,
-                               const int vPH);
-    void layOutLegend(const PlotArea& area, const int vPW, const int vPH);
-
-    void bindResources(const int windowId) override;
-    void unbindResources() const override;
-    void pushTicktextCoords(const float x, const float y,
-                            const float z) override;
-    void generateChartData() override;
-    void generateTickLabels() override;
-
-  private:
-    /// The right margin used when drawing: `rightMargin`, or more where
-    /// the last X label needs it.
-    int effectiveRightMargin = 0;
-    std::vector<std::string> laidOutLegends;
-};
-
-/// The three-dimensional chart: the cube from -1 to 1 on every axis, seen
-/// from a fixed eye through a fixed orthographic projection. A grid on the
-/// three faces away from the eye, the renderables, then three axis lines
-/// with ticks, their labels and the three titles; no legend. The view and
-/// orientation handed to render() (a cell's mouse pan, zoom and rotation)
-/// move the renderables only, never the box.
-class chart3d_impl : public AbstractChart {
-  public:
-    chart3d_impl();
-    ~chart3d_impl() override;
-
-    /// Draws into the viewport the caller has set: (x, y) and vpW by vpH in
-    /// window pixels. A viewport without area draws nothing.
-    void render(const int windowId, const int x, const int y,
-                const int vPW, const int vPH, const glm::mat4& view,
-                const glm::mat4& orient) override;
-
-    /// The fixed transform of the box, its ticks and label anchors:
-    /// projection, look-at and the turn that stands the z axis up.
-    static const glm::mat4& decorationTransform();
-
-    /// The transform the renderables get: the fixed projection, the
-    /// caller's `view`, then the fixed look-at. Each renderable adds the
-    /// turn of its own axes.
-    static glm::mat4 renderableTransform(const glm::mat4& view);
-
-    /// The area that tick labels and titles are laid out in: the viewport
-    /// less the margins and a tick, stretched over the whole viewport.
-    struct LabelArea {
-        int width;
-        int height;
-    };
-    LabelArea labelArea(const int vPW, const int vPH) const;
-
-  protected:
-    // The steps of render(), in the order they run.
-    void drawGrid(const int windowId);
-    void drawRenderablesInViewport(const int windowId, const int x,
-                                   const int y, const int vPW,
-                                   const int vPH, const glm::mat4& view,
-                                   const glm::mat4& orient);
-    void drawAxisLinesAndTicks(const int windowId);
-    void drawLabelsAndTitles(const int windowId, const int vPW,
-                             const int vPH);
-
-    /// Lays out the tick labels and titles in pixels of the label area.
-    void layOutText(const LabelArea& area, const int vPW, const int vPH);
-    /// Adds one axis's labels; `offset` is the index of the axis's first
-    /// anchor and tells which axis it is.
-    void layOutTickLabels(const LabelArea& area,
-                          const std::vector<std::string>& labels,
-                          const int offset);
-
-    void bindResources(const int windowId) override;
-    void unbindResources() const override;
-    void pushTicktextCoords(const float x, const float y,
-                            const float z) override;
-    void generateChartData() override;
-    void generateTickLabels() override;
 };
 
 }  // namespace opengl

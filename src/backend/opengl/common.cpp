@@ -214,8 +214,9 @@ struct ScreenQuads {
     std::map<int, ScreenQuad> byWindow;
 };
 
+// Never destroyed: a window released after main returns still finds it.
 ScreenQuads& screenQuads() {
-    static ScreenQuads quads;
+    static ScreenQuads& quads = *new ScreenQuads();
     return quads;
 }
 

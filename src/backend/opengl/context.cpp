@@ -8,17 +8,54 @@
 
 #include <atomic>
 #include <iterator>
+#include <new>
 #include <set>
 #include <stdexcept>
 #include <utility>
 #include <vector>
+
+#include <pthread.h>
 
 namespace plenx {
 namespace opengl {
 
 namespace {
 
-thread_local CurrentContext tlsCurrent;
+// The record of each thread. Objects with static storage may be released
+// after main returns, from the exit handlers: the main thread's record must
+// still be there then, so it is never destroyed (its storage is trivially
+// destructible, and thread-locals of that kind are not torn down at exit).
+// A thread that ends releases what its record holds through the key below;
+// the main thread's record lives as long as the process.
+struct ThreadRecord {
+    alignas(CurrentContext) unsigned char storage[sizeof(CurrentContext)];
+    bool made;
+};
+thread_local ThreadRecord threadRecord;
+
+void releaseAtThreadEnd(void* ended);
+
+// The key whose value, set on a thread once it has a record, has that
+// record released when the thread ends (never on the main thread: exit
+// runs no key destructors). Null when no key could be made: records are then
+// kept when their threads end.
+const pthread_key_t* threadEndKey() {
+    static pthread_key_t key;
+    static const bool made = pthread_key_create(&key, releaseAtThreadEnd) == 0;
+    return made ? &key : nullptr;
+}
+
+CurrentContext& record() {
+    ThreadRecord& mine = threadRecord;
+    if (!mine.made) {
+        new (mine.storage) CurrentContext();
+        mine.made = true;
+        if (const pthread_key_t* key = threadEndKey()) {
+            pthread_setspecific(*key, &mine);
+        }
+    }
+    return *std::launder(reinterpret_cast<CurrentContext*>(mine.storage));
+}
 
 struct PendingDelete {
     GLKind kind;
@@ -34,8 +71,10 @@ struct Registry {
     std::map<int, std::vector<PendingDelete>> shared;
 };
 
+// Never destroyed: windows and GL objects released after main returns
+// still find it.
 Registry& registry() {
-    static Registry instance;
+    static Registry& instance = *new Registry();
     return instance;
 }
 
@@ -77,28 +116,41 @@ void leave(const Liveness& life) {
     }
 }
 
+// A thread ends: it no longer has any context selected.
+void releaseAtThreadEnd(void* ended) {
+    ThreadRecord& mine = *static_cast<ThreadRecord*>(ended);
+    CurrentContext& current =
+        *std::launder(reinterpret_cast<CurrentContext*>(mine.storage));
+    const Liveness left = std::move(current.alive);
+    current.~CurrentContext();
+    mine.made = false;
+    leave(left);
+}
+
 }  // namespace
 
 const CurrentContext& currentContext() {
     // A window destroyed on another thread took its context along: this
     // thread must not touch it again. The record itself is kept until the
-    // thread selects another context.
-    static const CurrentContext none;
-    return selectedWindowGone() ? none : tlsCurrent;
+    // thread selects another context. (Never destroyed, like the records.)
+    static const CurrentContext& none = *new CurrentContext();
+    return selectedWindowGone() ? none : record();
 }
 
 bool selectedWindowGone() {
-    return tlsCurrent.alive && !tlsCurrent.alive->alive.load();
+    const CurrentContext& current = record();
+    return current.alive && !current.alive->alive.load();
 }
 
 void setCurrentContext(const window_impl* window, int windowId,
                        std::shared_ptr<ShareGroup> group, Liveness alive) {
+    CurrentContext& current = record();
     if (alive) alive->selectors.fetch_add(1);
-    const Liveness left = std::move(tlsCurrent.alive);
-    tlsCurrent.window = window;
-    tlsCurrent.windowId = windowId;
-    tlsCurrent.group = std::move(group);
-    tlsCurrent.alive = std::move(alive);
+    const Liveness left = std::move(current.alive);
+    current.window = window;
+    current.windowId = windowId;
+    current.group = std::move(group);
+    current.alive = std::move(alive);
     leave(left);
 
     std::vector<GLuint> vaos;
@@ -111,8 +163,8 @@ void setCurrentContext(const window_impl* window, int windowId,
             vaos.swap(v->second);
             reg.vaos.erase(v);
         }
-        if (tlsCurrent.group) {
-            auto s = reg.shared.find(tlsCurrent.group->id);
+        if (current.group) {
+            auto s = reg.shared.find(current.group->id);
             if (s != reg.shared.end()) {
                 shared.swap(s->second);
                 reg.shared.erase(s);
@@ -124,8 +176,9 @@ void setCurrentContext(const window_impl* window, int windowId,
 }
 
 void clearCurrentContext() {
-    const Liveness left = std::move(tlsCurrent.alive);
-    tlsCurrent = CurrentContext{};
+    CurrentContext& current = record();
+    const Liveness left = std::move(current.alive);
+    current = CurrentContext{};
     leave(left);
 }
 
@@ -209,6 +262,20 @@ void releaseShared(GLKind kind, GLuint name,
     Registry& reg = registry();
     std::lock_guard<std::mutex> lock(reg.mutex);
     reg.shared[owner->id].push_back({kind, name});
+}
+
+size_t pendingVertexArrays(const int windowId) {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    const auto it = reg.vaos.find(windowId);
+    return it == reg.vaos.end() ? 0 : it->second.size();
+}
+
+size_t pendingSharedNames(const int groupId) {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    const auto it = reg.shared.find(groupId);
+    return it == reg.shared.end() ? 0 : it->second.size();
 }
 
 void releaseVertexArray(int windowId, GLuint name) {

@@ -79,7 +79,9 @@ struct CurrentContext {
 };
 
 /// The record of this thread: an empty one (window id -1) when none is
-/// selected, or when the selected window has been destroyed since.
+/// selected, or when the selected window has been destroyed since. A thread
+/// that ends lets go of what its record holds; the main thread's record is
+/// never destroyed, so objects released after main returns still find it.
 const CurrentContext& currentContext();
 
 /// Whether the window whose context this thread selected last has been
@@ -128,6 +130,11 @@ enum class GLKind { Buffer, Texture, Program, Shader, VertexArray };
 /// the group is current again, or never when the group is gone.
 void releaseShared(GLKind kind, GLuint name,
                    const std::weak_ptr<ShareGroup>& group);
+
+/// Names of window `windowId` (vertex arrays) or of share group `groupId`
+/// (everything else) whose deletion waits for their context: for tests.
+size_t pendingVertexArrays(int windowId);
+size_t pendingSharedNames(int groupId);
 
 /// Deletes a vertex array object of window `windowId` now when that window's
 /// context is current, later when it is, or never when the window is gone.

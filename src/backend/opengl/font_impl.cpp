@@ -17,6 +17,8 @@
 #include <iterator>
 #include <mutex>
 
+#include <sys/stat.h>
+
 namespace plenx {
 namespace opengl {
 
@@ -72,6 +74,13 @@ const char* const LOAD_GLYPHS_FN =
     "void plenx::opengl::font_impl::loadAtlasWithGlyphs(const size_t)";
 const char* const LOAD_SYSTEM_FONT_FN =
     "void plenx::opengl::font_impl::loadSystemFont(const char *const)";
+
+// FreeType opens the file itself, and would wait there for a writer of a
+// pipe: only a regular file is handed to it.
+bool isRegularFile(const std::string& file) {
+    struct stat info;
+    return ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
 
 struct FreeTypeGlyph {
     FT_Glyph glyph = nullptr;
@@ -223,7 +232,8 @@ FontFace::FontFace(const std::string& file)
         PN_THROW(LOAD_GLYPHS_FN, "Freetype Initialization failed",
                  PN_ERR_FREETYPE);
     }
-    if (FT_New_Face(ft.library, file.c_str(), 0, &ft.face)) {
+    if (!isRegularFile(file) ||
+        FT_New_Face(ft.library, file.c_str(), 0, &ft.face)) {
         ft.face = nullptr;
         PN_THROW(LOAD_GLYPHS_FN, "Freetype face initilization",
                  PN_ERR_FREETYPE);
@@ -441,6 +451,45 @@ float font_impl::textWidth(const std::string& text, size_t fontSize) const {
 
 float font_impl::lineHeight(size_t fontSize) const {
     return face ? face->lineHeight(sizeIndex(fontSize)) : 0.f;
+}
+
+font_impl::InkBox font_impl::inkBox(const std::string& text, size_t fontSize,
+                                    bool isVertical) const {
+    InkBox box;
+    if (!face) return box;
+    const GlyphList& glyphs = face->glyphs(sizeIndex(fontSize));
+    // The quads of layOut() with the pen at the origin.
+    bool inked = false;
+    float pen = 0.f;
+    for (const char c : text) {
+        const int code = static_cast<signed char>(c);
+        if (code < FIRST_CHAR || code > LAST_CHAR) continue;
+        const Glyph* glyph =
+            glyphs[static_cast<size_t>(code - FIRST_CHAR)].get();
+        if (!glyph) continue;
+        const float width = static_cast<float>(glyph->width);
+        const float height = static_cast<float>(glyph->height);
+        const float start =
+            isVertical ? pen : pen + static_cast<float>(glyph->bearingX);
+        if (width > 0.f && height > 0.f) {
+            // Along the baseline from start to start + width; across it
+            // from -descent to height - descent, which a quarter turn left
+            // puts right to left.
+            const float along[2] = {start, start + width};
+            const float across[2] = {-glyph->descent, height - glyph->descent};
+            const InkBox quad =
+                isVertical ? InkBox{-across[1], -across[0], along[0], along[1]}
+                           : InkBox{along[0], along[1], across[0], across[1]};
+            if (!inked) box = quad;
+            box.left = std::min(box.left, quad.left);
+            box.right = std::max(box.right, quad.right);
+            box.bottom = std::min(box.bottom, quad.bottom);
+            box.top = std::max(box.top, quad.top);
+            inked = true;
+        }
+        pen += glyph->advanceX;
+    }
+    return box;
 }
 
 void font_impl::queue(const float pos[2], const char* text,

@@ -192,8 +192,25 @@ class font_impl {
     /// file sets them; 0 before a load.
     float lineHeight(size_t fontSize) const;
 
+    /// The pixels the glyphs of a text cover when it is drawn at fontSize
+    /// from a pen at the origin, y up: [left, right) x [bottom, top),
+    /// horizontal or turned to read upward. Empty before a load or for a
+    /// text without ink.
+    struct InkBox {
+        float left = 0.f, right = 0.f, bottom = 0.f, top = 0.f;
+        bool empty() const { return right <= left || top <= bottom; }
+    };
+    InkBox inkBox(const std::string& text, size_t fontSize,
+                  bool isVertical = false) const;
+
     /// The face loaded (null before a load).
     const std::shared_ptr<const FontFace>& loadedFace() const { return face; }
+
+    /// Whether the font can draw in a context of `group`: its buffer and
+    /// program belong to the share group current when it was made.
+    bool drawableIn(const ShareGroup* group) const {
+        return group != nullptr && madeIn.lock().get() == group;
+    }
 
   private:
     friend class TextBlock;
@@ -235,6 +252,7 @@ class font_impl {
     GLint projectionMatrixLoc = -1;
     GLint texLoc = -1;
     GLint textColorLoc = -1;
+    std::weak_ptr<ShareGroup> madeIn = currentContext().group;
 };
 
 }  // namespace opengl

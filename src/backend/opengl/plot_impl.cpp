@@ -24,12 +24,13 @@ ProgramPair makeLinePrograms(const int dimensions) {
 }
 
 // Markers: both variants have the plot's marker shape built in, the plain
-// one its colour too; the per-vertex one also reads per-point sizes.
+// one its colour too; the per-vertex one also reads per-point sizes. Markers
+// are not cut at the chart's box: neither variant writes clip distances.
 ProgramPair makeMarkerPrograms(const int dimensions, const int markerType) {
     return ProgramPair(
         {glsl::plainPointVertexShader(dimensions, true),
          glsl::plainMarkerShader(markerType), ""},
-        {dimensions == 2 ? glsl::marker2d_vs : glsl::plot3_vs,
+        {dimensions == 2 ? glsl::marker2d_vs : glsl::marker3d_vs,
          glsl::markerShader(markerType), ""},
         true);
 }

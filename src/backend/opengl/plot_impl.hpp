@@ -37,9 +37,11 @@ class plot_impl : public AbstractRenderable {
     void setMarkerSize(const float size) { markerSize = size; }
 
     /// Asking for the marker-size buffer switches per-point sizes on for good.
-    /// The buffer is made on the first request, like the colour buffer.
+    /// The buffer is made on the first request, like the colour buffer (and
+    /// refused like it outside the plot's share group).
     GLuint markers() {
-        const GLuint id = onDemand(mbo, mboSize);
+        const GLuint id =
+            onDemand(mbo, mboSize, "GLuint plenx::opengl::plot_impl::markers()");
         perVertexRadii = true;
         return id;
     }

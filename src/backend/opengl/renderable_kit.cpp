@@ -1,9 +1,9 @@
 #include <backend/opengl/renderable_kit.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -59,11 +59,16 @@ std::string withDefine(const std::string& source, const std::string& define) {
     return source.substr(0, line + 1) + define + source.substr(line + 1);
 }
 
-// A float as GLSL reads it back to the same value.
+// A float as GLSL reads it back to the same value: the shortest text that
+// does, with a decimal point whatever the locale (printf's family writes
+// the locale's, "0,5" in a German one, which GLSL cannot read). A number
+// that is not finite has no GLSL literal and is written as 0.
 std::string glslFloat(const float value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-    std::string literal = text;
+    const float finite = std::isfinite(value) ? value : 0.f;
+    const std::to_chars_result written =
+        std::to_chars(text, text + sizeof text, finite);
+    std::string literal(text, written.ptr);
     if (literal.find_first_of(".e") == std::string::npos) literal += ".0";
     return literal;
 }

@@ -39,6 +39,22 @@ void main(void) {
 }
 )";
 
+const std::string marker3d_vs = R"(#version 330
+layout(location = 0) in vec3 point;
+layout(location = 1) in vec3 color;
+layout(location = 2) in float alpha;
+layout(location = 3) in float pointsize;
+uniform mat4 transform;
+uniform bool isPVROn;
+uniform float psize;
+out vec4 pervcol;
+void main(void) {
+    pervcol = vec4(color, alpha);
+    gl_Position = transform * vec4(point.xyz, 1);
+    gl_PointSize = isPVROn ? pointsize : psize;
+}
+)";
+
 const std::string plot3_vs = R"(#version 330
 layout(location = 0) in vec3 point;
 layout(location = 1) in vec3 color;

@@ -10,7 +10,11 @@
 //     (rgb from "color", a from "alpha"); plot3_vs and plain_plot3_vs
 //     also pass the point's height in the chart's box as `float height`
 //     (0 at zmax, 1 at zmin) and write six clip distances that cut at the
-//     box, which count where BoxClipScope (common.hpp) turns them on;
+//     box from "minmaxs". Some drivers (llvmpipe among them) cut by clip
+//     distances a shader writes even while GL_CLIP_DISTANCEi are off, so
+//     only programs that cut at the box link these two, and every draw
+//     with them sets "minmaxs"; BoxClipScope (common.hpp) turns the
+//     distances on around those draws for the drivers that ask for it;
 //   - every fragment shader writes `vec4 outputColor`.
 // A vertex shader of another renderable that feeds histogram_fs or
 // marker_fs declares `out vec4 pervcol;`.
@@ -41,8 +45,12 @@ constexpr unsigned DIRECTION_LOC = 4;
 /// "transform", "isPVROn", "psize".
 extern const std::string marker2d_vs;
 
-/// 3D points: as marker2d_vs with "point" vec3; also uniform "minmaxs"
-/// (vec2[3], the box), and outputs `height` and the box's clip distances.
+/// 3D points: as marker2d_vs with "point" vec3. Writes no clip distances:
+/// markers are not cut at the chart's box.
+extern const std::string marker3d_vs;
+
+/// 3D points: as marker3d_vs; also uniform "minmaxs" (vec2[3], the box),
+/// and outputs `height` and the box's clip distances.
 extern const std::string plot3_vs;
 
 /// One colour: uniforms "isPVCOn", "isPVAOn", "barColor" (vec4). Colour

@@ -27,11 +27,12 @@ ProgramPair makeMeshPrograms() {
 }
 
 // Markers: both variants have the marker shape built in, the plain one the
-// surface's colour too.
+// surface's colour too. Neither writes clip distances: markers are not cut
+// at the chart's box.
 ProgramPair makeMarkerPrograms(const int markerType) {
     return ProgramPair({glsl::plainPointVertexShader(3, true),
                         glsl::plainMarkerShader(markerType), ""},
-                       {glsl::plot3_vs, glsl::markerShader(markerType), ""},
+                       {glsl::marker3d_vs, glsl::markerShader(markerType), ""},
                        true);
 }
 

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -92,11 +94,20 @@ FreeImageIO stdioCalls() {
 }
 
 // The format of the file at `path`: an existing regular file's content
-// decides, then the extension of the name.
+// decides, then the extension of the name. Nothing but a regular file is
+// opened (a pipe would wait for a writer), and what was opened is checked
+// again, in case the name changed hands in between.
 FREE_IMAGE_FORMAT formatOf(const char* path) {
     struct stat info;
     if (::stat(path, &info) == 0 && S_ISREG(info.st_mode)) {
-        if (FILE* file = std::fopen(path, "rb")) {
+        const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        FILE* file = nullptr;
+        if (fd >= 0) {
+            if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+                file = ::fdopen(fd, "rb");
+            if (!file) ::close(fd);
+        }
+        if (file) {
             FreeImageIO io = stdioCalls();
             const FREE_IMAGE_FORMAT format =
                 FreeImage_GetFileTypeFromHandle(&io, file, 0);
@@ -112,6 +123,30 @@ FREE_IMAGE_FORMAT formatOf(const char* path) {
     return FreeImage_GetFIFFromFilename((std::string("frame") + dot).c_str());
 }
 
+// The name of the file a save through `path` writes: the path with its
+// links followed, also a last link that names no file yet (the save
+// creates the file it names).
+std::string savedName(const char* path) {
+    if (char* resolved = ::realpath(path, nullptr)) {
+        std::string name = resolved;
+        std::free(resolved);
+        return name;
+    }
+    std::string name = path;
+    std::vector<char> link(PATH_MAX);
+    for (int hops = 0; hops < 40; ++hops) {  // the system's own limit
+        const ssize_t length =
+            ::readlink(name.c_str(), link.data(), link.size());
+        if (length <= 0 || static_cast<size_t>(length) == link.size()) break;
+        std::string next(link.data(), static_cast<size_t>(length));
+        const size_t slash = name.rfind('/');
+        if (next[0] != '/' && slash != std::string::npos)
+            next = name.substr(0, slash + 1) + next;
+        name = next;
+    }
+    return name;
+}
+
 // Opens a new file for the save in `directory`, with a name of its own,
 // readable as a new file at the target would be (0666 less the umask).
 FILE* openTemporary(const std::string& directory, std::string& name) {
@@ -123,7 +158,10 @@ FILE* openTemporary(const std::string& directory, std::string& name) {
                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             FILE* file = ::fdopen(fd, "wb");
-            if (!file) ::close(fd);
+            if (!file) {
+                ::close(fd);
+                std::remove(name.c_str());
+            }
             return file;
         }
         if (errno != EEXIST) return nullptr;
@@ -131,45 +169,12 @@ FILE* openTemporary(const std::string& directory, std::string& name) {
     return nullptr;
 }
 
-// Writes the bitmap to `path` so that a failure leaves the file there as
-// it was: into a new file beside it, every write and the close checked,
-// then renamed over it. A target that is no regular file (a device such as
-// /dev/null) is written directly. Returns whether the file was written.
-bool writeWhole(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap,
-                const char* path) {
-    // A link is followed: the file it names is replaced, the link stays.
-    std::string target = path;
-    if (char* resolved = ::realpath(path, nullptr)) {
-        target = resolved;
-        std::free(resolved);
-    }
-    struct stat existing;
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode)) {
-        errno = EISDIR;
-        reportFileError("cannot write", target);
-        return false;
-    }
-    const bool direct = exists && !S_ISREG(existing.st_mode);
-
-    std::string written = target;
-    FILE* file = nullptr;
-    if (direct) {
-        file = std::fopen(target.c_str(), "wb");
-    } else {
-        const size_t slash = target.rfind('/');
-        const std::string directory =
-            slash == std::string::npos ? "."
-            : slash == 0               ? "/"
-                                       : target.substr(0, slash);
-        file = openTemporary(directory, written);
-        if (file && exists) ::fchmod(::fileno(file), existing.st_mode & 07777);
-    }
-    if (!file) {
-        reportFileError("cannot open", target);
-        return false;
-    }
-
+// Writes the bitmap from the start of `file` and closes it. A regular file
+// is cut where the bitmap ends and flushed to the disk, so that what is
+// renamed into place after a power cut is not empty. Returns 0, or the
+// first failure's reason.
+int writeAndClose(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap, FILE* file,
+                  const bool regular) {
     // The first failure's reason is kept; the file is closed in any case.
     FreeImageIO io = stdioCalls();
     errno = 0;
@@ -179,13 +184,126 @@ bool writeWhole(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap,
         error = errno != 0 ? errno : EIO;
     }
     if (std::fflush(file) != 0 && error == 0) error = errno;
+    if (regular && error == 0) {
+        const int fd = ::fileno(file);
+        const off_t end = ::lseek(fd, 0, SEEK_CUR);
+        if (end < 0 || ::ftruncate(fd, end) != 0 || ::fsync(fd) != 0)
+            error = errno;
+    }
     if (std::fclose(file) != 0 && error == 0) error = errno;
-    if (error == 0 && !direct &&
-        std::rename(written.c_str(), target.c_str()) != 0) {
+    return error;
+}
+
+// Where writing a new file to rename over the target stopped.
+enum class Replaced { DONE, NOT_MADE, NOT_WRITTEN, NOT_RENAMED };
+
+// Writes the bitmap into a new file beside `target`, then renames it over
+// the target: a new file, or the regular file `old`, whose mode, and owner
+// and group where the caller may set them, the new file takes. On failure
+// the new file is removed and `error` holds the reason.
+Replaced replaceWhole(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap,
+                      const std::string& target, const struct stat* old,
+                      int& error) {
+    const size_t slash = target.rfind('/');
+    const std::string directory = slash == std::string::npos ? "."
+                                  : slash == 0               ? "/"
+                                                 : target.substr(0, slash);
+    std::string written;
+    FILE* file = openTemporary(directory, written);
+    if (!file) {
         error = errno;
+        return Replaced::NOT_MADE;
+    }
+    if (old) {
+        // Owner first: a change of owner clears the set-id bits of the mode.
+        const int fd = ::fileno(file);
+        if (::fchown(fd, old->st_uid, old->st_gid) != 0)
+            (void)::fchown(fd, static_cast<uid_t>(-1), old->st_gid);
+        ::fchmod(fd, old->st_mode & 07777);
+    }
+    error = writeAndClose(format, bitmap, file, true);
+    Replaced result = Replaced::NOT_WRITTEN;
+    if (error == 0) {
+        if (std::rename(written.c_str(), target.c_str()) == 0)
+            return Replaced::DONE;
+        error = errno;
+        result = Replaced::NOT_RENAMED;
+    }
+    std::remove(written.c_str());
+    return result;
+}
+
+// Writes the bitmap to `path`; returns whether the file was written. A
+// link is written through: the file it names is replaced, or made, and the
+// link stays. A regular file is written whole into a new file beside it,
+// every write, the flush to the disk and the close checked, then renamed
+// over it, so that a failure leaves the file there as it was. It is written
+// in place, where a failed write can damage it, only when it has other
+// names (hard links, which all get the new picture) or when no new file can
+// be made or renamed beside it (a folder the caller may not write). A
+// device, or a pipe with a reader, is written directly. A file the caller
+// may not write, and a pipe without a reader, are refused at once.
+bool writeWhole(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap,
+                const char* path) {
+    const std::string target = savedName(path);
+    // The caller's right to write an existing file is the system's to
+    // decide, by opening it.
+    const int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno != ENOENT) {
+        reportFileError(errno == EISDIR ? "cannot write" : "cannot open",
+                        target);
+        return false;
+    }
+    struct stat existing;
+    if (fd >= 0 &&
+        (::fstat(fd, &existing) != 0 || ::fcntl(fd, F_SETFL, 0) != 0)) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        reportFileError("cannot open", target);
+        return false;
+    }
+
+    int error = 0;
+    if (fd < 0) {
+        // A new file: whole or not at all.
+        if (replaceWhole(format, bitmap, target, nullptr, error) ==
+            Replaced::NOT_MADE) {
+            errno = error;
+            reportFileError("cannot open", target);
+            return false;
+        }
+    } else {
+        const bool regular = S_ISREG(existing.st_mode);
+        bool inPlace = !regular;
+        if (regular) {
+            // A name that does not lead back to the file opened (a link of
+            // /proc to a deleted file) gets no new file either.
+            struct stat named;
+            inPlace = existing.st_nlink != 1 ||
+                      ::stat(target.c_str(), &named) != 0 ||
+                      named.st_dev != existing.st_dev ||
+                      named.st_ino != existing.st_ino;
+        }
+        if (!inPlace) {
+            // Without a new file beside it, or one that may take its place
+            // (in a sticky folder only the file's owner may replace it), the
+            // file, which the caller may write, is written in place.
+            const Replaced replaced =
+                replaceWhole(format, bitmap, target, &existing, error);
+            inPlace = replaced == Replaced::NOT_MADE ||
+                      (replaced == Replaced::NOT_RENAMED &&
+                       (error == EPERM || error == EACCES));
+        }
+        if (inPlace) {
+            FILE* file = ::fdopen(fd, "wb");
+            error = file ? writeAndClose(format, bitmap, file, regular) : errno;
+            if (!file) ::close(fd);
+        } else {
+            ::close(fd);
+        }
     }
     if (error == 0) return true;
-    if (!direct) std::remove(written.c_str());
     errno = error;
     reportFileError("cannot write", target);
     return false;
@@ -341,6 +459,14 @@ void window_impl::release(const Previous& previous) noexcept {
 }
 
 void window_impl::setFont(const std::shared_ptr<font_impl>& newFont) {
+    // The titles are drawn in this window's context: a font whose objects
+    // live in another share group would draw with names that mean nothing
+    // (or something else) here.
+    if (newFont && !newFont->drawableIn(group.get())) {
+        PN_THROW_ARG("void plenx::opengl::window_impl::setFont(const "
+                     "std::shared_ptr<plenx::opengl::font_impl> &)",
+                     0, SHARED_OBJECTS);
+    }
     font = newFont;
 }
 

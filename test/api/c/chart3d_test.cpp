@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using plenx::test::near;
@@ -312,10 +314,59 @@ TEST_F(Chart3dTest, TickLabelsBesideTheirTicks) {
     }
 }
 
+// Bounding box, up from the bottom, of the pixels in [x0, x1) x [y0, y1)
+// (given up from the bottom) that pass `match`; count 0 when there are none.
+struct Box {
+    int count = 0;
+    int left = 1 << 30, right = -1, bottom = 1 << 30, top = -1;
+};
+
+template <typename Match>
+Box boxOf(const Picture& p, int x0, int y0, int x1, int y1, Match match) {
+    Box box;
+    for (int y = std::max(y0, 0); y < std::min(y1, p.height()); ++y) {
+        for (int x = std::max(x0, 0); x < std::min(x1, p.width()); ++x) {
+            if (!match(up(p, x, y))) continue;
+            ++box.count;
+            box.left = std::min(box.left, x);
+            box.right = std::max(box.right, x);
+            box.bottom = std::min(box.bottom, y);
+            box.top = std::max(box.top, y);
+        }
+    }
+    return box;
+}
+
+// Where a picture differs from another, up from the bottom: the box and
+// the number of pixels, and how many of them were white in the first.
+struct Change {
+    Box box;
+    int white = 0;
+};
+
+Change changeBetween(const Picture& before, const Picture& after) {
+    Change c;
+    for (int row = 0; row < before.height(); ++row) {
+        for (int col = 0; col < before.width(); ++col) {
+            const Rgba a = before.at(col, row), b = after.at(col, row);
+            if (a.r == b.r && a.g == b.g && a.b == b.b) continue;
+            const int y = before.height() - 1 - row;
+            ++c.box.count;
+            if (isWhite(a)) ++c.white;
+            c.box.left = std::min(c.box.left, col);
+            c.box.right = std::max(c.box.right, col);
+            c.box.bottom = std::min(c.box.bottom, y);
+            c.box.top = std::max(c.box.top, y);
+        }
+    }
+    return c;
+}
+
 // Each title alone, against the chart with every title empty: the frames
 // differ only where that title is written, and only by its ink. Z reads
-// upward left of its labels (which leaves it outside viewports narrower
-// than about 640 pixels), Y and X sit under the middles of their lines.
+// upward left of its labels, centred on the middle of its line; Y and X
+// stand under the middles of their lines, beyond their labels, centred on
+// the line that leads away from the box there.
 TEST_F(Chart3dTest, TitlesAtTheMiddlesOfTheirLinesAndNothingForEmptyOnes) {
     const struct {
         const char* title;
@@ -324,6 +375,7 @@ TEST_F(Chart3dTest, TitlesAtTheMiddlesOfTheirLinesAndNothingForEmptyOnes) {
     } cases[] = {{"X-Axis", 0, 600, 600},
                  {"Y-Axis", 1, 600, 600},
                  {"Z-Axis", 2, 800, 600}};
+    auto dark = [](const Rgba& c) { return c.r < 128; };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         pn_window window = open(c.w, c.h);
@@ -337,53 +389,254 @@ TEST_F(Chart3dTest, TitlesAtTheMiddlesOfTheirLinesAndNothingForEmptyOnes) {
                   PN_SUCCESS);
         const Picture titled = draw(window, chart);
 
-        // Where the pen starts, in pixels: the middle of the line, moved
-        // in units of the label area (viewport less 74 pixels).
-        const double areaW = c.w - 74, areaH = c.h - 74;
-        const double sx = c.w / areaW, sy = c.h / areaH;
-        const double tickW = 10 * areaW / c.w, tickH = 10 * areaH / c.h;
-        const double lift = 16 * (6 / 2);  // six characters
+        const Change change = changeBetween(bare, titled);
+        ASSERT_GT(change.box.count, 60);
+        // Text over white: every changed pixel was white without the
+        // title (anti-aliased letters over the grid are the exception).
+        EXPECT_GT(change.white, change.box.count * 9 / 10);
+        const Box& t = change.box;
+        const Point centre{(t.left + t.right + 1) / 2.0,
+                           (t.bottom + t.top + 1) / 2.0};
         const Point mids[3] = {ndcOf(0, -1, -1), ndcOf(1, 0, -1),
                                ndcOf(-1, -1, 0)};
         const Point mid = toPixels(mids[c.axis], c.w, c.h);
-        Point pen{};
-        if (c.axis == 0) pen = {mid.x - (tickW + lift) * sx, mid.y - 4 * tickH * sy};
-        if (c.axis == 1) pen = {mid.x + 0.5 * (tickW + lift) * sx, mid.y - 4 * tickH * sy};
-        if (c.axis == 2) pen = {mid.x - 6 * tickW * sx, mid.y + lift * sy};
-
-        // The pixels that changed, and their bounding box.
-        int changed = 0, inked = 0;
-        double left = 1e9, right = -1, bottom = 1e9, top = -1;
-        for (int row = 0; row < c.h; ++row) {
-            for (int col = 0; col < c.w; ++col) {
-                const Rgba a = bare.at(col, row), b = titled.at(col, row);
-                if (a.r == b.r && a.g == b.g && a.b == b.b) continue;
-                ++changed;
-                if (isWhite(a)) ++inked;
-                const double y = c.h - 1 - row;
-                left = std::min(left, double(col));
-                right = std::max(right, double(col));
-                bottom = std::min(bottom, y);
-                top = std::max(top, y);
-            }
-        }
-        ASSERT_GT(changed, 60);
-        // Text over white: every changed pixel was white without the
-        // title (anti-aliased letters over the grid are the exception).
-        EXPECT_GT(inked, changed * 9 / 10);
-        if (c.axis == 2) {  // reading upward, the letters stand left of the pen
-            EXPECT_NEAR(right, pen.x, 3);
-            EXPECT_GT(left, pen.x - 20 * sx);
-            EXPECT_NEAR(bottom, pen.y, 3);
-            EXPECT_LT(top, pen.y + 70 * sy);
-        } else {  // on a baseline at the pen, no descenders
-            EXPECT_NEAR(left, pen.x, 3);
-            EXPECT_LT(right, pen.x + 70 * sx);
-            EXPECT_NEAR(bottom, pen.y, 2);
-            EXPECT_LT(top, pen.y + 16 * sy);
+        if (c.axis == 2) {
+            // Upright, as high as the middle of the Z line, left of the
+            // Z labels' ink (left of the ticks).
+            EXPECT_GT(t.top - t.bottom, 3 * (t.right - t.left));
+            EXPECT_NEAR(centre.y, mid.y, 2);
+            const Box labels = boxOf(titled, t.right + 1, 0,
+                                     static_cast<int>(mid.x) - 6, c.h, dark);
+            ASSERT_GT(labels.count, 100);
+            EXPECT_GE(labels.left - t.right - 1, 4);
+            EXPECT_GT(t.left, 0);
+        } else {
+            // On the line from the middle of the axis away from the box
+            // (square viewports: down and out at 65 degrees), well beyond
+            // the tick bars, and inside the viewport.
+            const double out = c.axis == 0 ? -1 : 1;
+            const Point away{out * 0.42406, -0.90563};
+            const double dx = centre.x - mid.x, dy = centre.y - mid.y;
+            EXPECT_NEAR(dx * away.y - dy * away.x, 0, 2);
+            EXPECT_GT(dx * away.x + dy * away.y, 30);
+            EXPECT_GT(t.bottom, 0);
+            // Its box holds nothing dark without it: no label or line.
+            EXPECT_EQ(boxOf(bare, t.left - 2, t.bottom - 2, t.right + 3,
+                            t.top + 3, dark).count,
+                      0);
         }
     }
 }
+
+// Labels and titles of 3D charts in the viewports they are drawn into,
+// from windows of 600, 800 and 1200 pixels to a grid's cells, with labels
+// of 4 to 8 characters: every title shows whole (its ink as large as in a
+// roomy window) inside the viewport, clear of every other text and line;
+// the X and Y labels that meet at the front corner, and the Z and X labels
+// that meet at the left corner, keep apart.
+struct Viewport {
+    const char* name;
+    int windowW, windowH;
+    int columns;  // 0: the whole window; else the last cell of a 1 x n grid
+    int x, y, w, h;  // the area drawn into, in window pixels
+};
+
+void PrintTo(const Viewport& v, std::ostream* os) { *os << v.name; }
+
+// Limits whose labels have 4 to 8 characters; shifted, they keep their
+// lengths with other digits.
+const struct LabelSet {
+    float lo, hi, shift;
+} LABEL_SETS[] = {{0, 1, 0.11f},
+                  {-1, 1, 0.11f},
+                  {100, 900, 11.1f},
+                  {1000, 9000, 111},
+                  {-9000, -1000, -111}};
+
+class Chart3dText
+    : public plenx::test::Scene,
+      public testing::WithParamInterface<std::tuple<Viewport, int>> {
+  protected:
+    Picture drawInto(pn_window window, pn_chart chart) {
+        const Viewport& v = std::get<0>(GetParam());
+        if (v.columns == 0) return draw(window, chart);
+        EXPECT_EQ(pn_setup_window_grid(1, v.columns, window), PN_SUCCESS);
+        EXPECT_EQ(pn_draw_chart_to_cell(window, 0, v.columns - 1, chart,
+                                        nullptr),
+                  PN_SUCCESS);
+        EXPECT_EQ(pn_swap_window_buffers(window), PN_SUCCESS);
+        return plenx::test::savedFrame(window);
+    }
+};
+
+TEST_P(Chart3dText, TitlesWholeAndTextsApart) {
+    const Viewport& v = std::get<0>(GetParam());
+    const int set = std::get<1>(GetParam());
+    const LabelSet& labels = LABEL_SETS[set];
+    const char* titleSets[2][3] = {
+        {"X-Axis", "Y-Axis", "Z-Axis"},
+        {"easting (m)", "northing (m)", "sin(x) cos(y)"}};
+    auto dark = [](const Rgba& c) { return c.r < 160; };
+
+    // Each title's ink in a roomy window: whole, as the viewport must show
+    // it too (upright for Z, or across where there is no room beside the
+    // Z labels).
+    pn_window roomy = open(700, 600);
+    Box whole[2][3][2];  // title set, axis, across or upright
+    {
+        pn_chart c = chart3d();
+        ASSERT_EQ(pn_set_chart_axes_titles(c, "", "", ""), PN_SUCCESS);
+        const Picture bare = draw(roomy, c);
+        for (int t = 0; t < 2; ++t) {
+            for (int axis = 0; axis < 3; ++axis) {
+                for (const bool upright : {false, true}) {
+                    // Across as the X title, upright as the Z title.
+                    const char* titles[3] = {"", "", ""};
+                    titles[upright ? 2 : 0] = titleSets[t][axis];
+                    ASSERT_EQ(pn_set_chart_axes_titles(c, titles[0], titles[1],
+                                                       titles[2]),
+                              PN_SUCCESS);
+                    whole[t][axis][upright] =
+                        changeBetween(bare, draw(roomy, c)).box;
+                }
+            }
+        }
+    }
+
+    pn_window window = open(v.windowW, v.windowH);
+    {
+        // Short and long titles by turns.
+        const int t = set % 2;
+        SCOPED_TRACE(testing::Message() << "labels " << labels.lo << ".."
+                                        << labels.hi << ", titles "
+                                        << titleSets[t][2]);
+        pn_chart c = chart(PN_CHART_3D, labels.lo, labels.hi, labels.lo,
+                           labels.hi, labels.lo, labels.hi);
+        ASSERT_EQ(pn_set_chart_axes_titles(c, "", "", ""), PN_SUCCESS);
+        const Picture bare = drawInto(window, c);
+
+        // Every title alone, then all three.
+        Change titles[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            const char* text[3] = {"", "", ""};
+            text[axis] = titleSets[t][axis];
+            ASSERT_EQ(pn_set_chart_axes_titles(c, text[0], text[1],
+                                               text[2]),
+                      PN_SUCCESS);
+            titles[axis] = changeBetween(bare, drawInto(window, c));
+        }
+        ASSERT_EQ(pn_set_chart_axes_titles(c, titleSets[t][0],
+                                           titleSets[t][1],
+                                           titleSets[t][2]),
+                  PN_SUCCESS);
+        const Change all = changeBetween(bare, drawInto(window, c));
+        int sum = 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const char* names[3] = {"X title", "Y title", "Z title"};
+            SCOPED_TRACE(names[axis]);
+            const Box& b = titles[axis].box;
+            sum += b.count;
+            ASSERT_GT(b.count, 20);
+            // Whole: as wide and as high as in the roomy window, and
+            // inside the viewport.
+            const int width = b.right - b.left, height = b.top - b.bottom;
+            bool same = false;
+            for (const bool upright : {false, true}) {
+                const Box& r = whole[t][axis][upright];
+                same = same || (r.right - r.left == width &&
+                                r.top - r.bottom == height);
+            }
+            EXPECT_TRUE(same) << width << " x " << height;
+            EXPECT_GE(b.left, v.x);
+            EXPECT_LT(b.right, v.x + v.w);
+            EXPECT_GE(b.bottom, v.y);
+            EXPECT_LT(b.top, v.y + v.h);
+            // Clear: nothing dark (a label, a tick, a line) within two
+            // pixels of its ink box without it.
+            EXPECT_EQ(boxOf(bare, b.left - 2, b.bottom - 2, b.right + 3,
+                            b.top + 3, dark).count,
+                      0);
+            // Apart from the other titles.
+            for (int other = axis + 1; other < 3; ++other) {
+                const Box& o = titles[other].box;
+                EXPECT_TRUE(o.left > b.right + 2 || b.left > o.right + 2 ||
+                            o.bottom > b.top + 2 || b.bottom > o.top + 2);
+            }
+        }
+        // All three together draw what each draws alone.
+        EXPECT_EQ(all.box.count, sum);
+        ASSERT_EQ(pn_set_chart_axes_titles(c, "", "", ""), PN_SUCCESS);
+
+        // The labels of one axis: the pixels that change when only
+        // that axis's labels do, up from the bottom.
+        auto labelInk = [&](int axis) {
+            float limits[6] = {labels.lo, labels.hi, labels.lo,
+                               labels.hi, labels.lo, labels.hi};
+            limits[2 * axis] += labels.shift;
+            limits[2 * axis + 1] += labels.shift;
+            EXPECT_EQ(pn_set_chart_axes_limits(c, limits[0], limits[1],
+                                               limits[2], limits[3],
+                                               limits[4], limits[5]),
+                      PN_SUCCESS);
+            const Picture changed = drawInto(window, c);
+            std::vector<bool> ink(static_cast<size_t>(bare.width()) *
+                                  static_cast<size_t>(bare.height()));
+            for (int row = 0; row < bare.height(); ++row)
+                for (int col = 0; col < bare.width(); ++col) {
+                    const Rgba a = bare.at(col, row);
+                    const Rgba b = changed.at(col, row);
+                    ink[static_cast<size_t>(
+                        (bare.height() - 1 - row) * bare.width() + col)] =
+                        a.r != b.r || a.g != b.g || a.b != b.b;
+                }
+            return ink;
+        };
+        const std::vector<bool> ink[3] = {labelInk(0), labelInk(1),
+                                          labelInk(2)};
+        // No pixel of one axis's labels within a pixel of another's.
+        const int w = bare.width(), h = bare.height();
+        auto inked = [&](const std::vector<bool>& of, int x, int y) {
+            return x >= 0 && y >= 0 && x < w && y < h &&
+                   of[static_cast<size_t>(y * w + x)];
+        };
+        const char* names[3] = {"X", "Y", "Z"};
+        for (int a = 0; a < 3; ++a) {
+            int count = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) count += inked(ink[a], x, y);
+            EXPECT_GT(count, 100) << names[a] << " labels";
+            for (int b = a + 1; b < 3; ++b) {
+                int close = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        if (!inked(ink[a], x, y)) continue;
+                        for (int dy = -1; dy <= 1; ++dy)
+                            for (int dx = -1; dx <= 1; ++dx)
+                                close += inked(ink[b], x + dx, y + dy);
+                    }
+                EXPECT_EQ(close, 0)
+                    << names[a] << " and " << names[b] << " labels";
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Viewports, Chart3dText,
+    testing::Combine(
+        testing::Values(
+            Viewport{"window600", 600, 600, 0, 0, 0, 600, 600},
+            Viewport{"window800", 800, 800, 0, 0, 0, 800, 800},
+            Viewport{"window1200", 1200, 1200, 0, 0, 0, 1200, 1200},
+            // 2% of the cell at the left, right and bottom, 6% at the top
+            // and bottom for the cell's title.
+            Viewport{"rightCellOf1400x700", 1400, 700, 2, 714, 14, 672, 616},
+            Viewport{"cellOf500", 1000, 500, 2, 510, 10, 480, 440}),
+        testing::Range(0, 5)),
+    [](const testing::TestParamInfo<std::tuple<Viewport, int>>& info) {
+        return std::string(std::get<0>(info.param).name) + "_labelsOf" +
+               std::to_string(4 + std::get<1>(info.param));
+    });
 
 // A 3D line without per-vertex colours takes the hue of its height: red at
 // both limits, then yellow, green, cyan, blue and magenta at the sixths
@@ -531,3 +784,112 @@ TEST_F(Chart3dTest, ZeroSizeViewportDrawsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// What draws the markers of MarkersAtTheirProjectedPlaces.
+enum class MarkerKind { SCATTER, SURFACE, PLOT };
+
+// How the markers get their colour and alpha.
+struct MarkerColouring {
+    const char* name;
+    bool perPointColours, perPointAlphas;
+    int r, g, b;  // the markers over white
+};
+
+}  // namespace
+
+// Markers in a 3D chart stand where the chart's view puts their points,
+// whatever colours and alphas they take: three square markers of a 3D
+// scatter, of a surface (one row: its mesh has no area) and of a 3D plot,
+// drawn blue in the renderable's colour, in per-point colours (over a red
+// renderable colour), translucent with per-point alphas of a half, and
+// both. Each is a 12-pixel square centred on its point, and there is no
+// marker colour anywhere else. None of the points lies at data (0, 0, 0),
+// where the box's faces meet.
+TEST_F(Chart3dTest, MarkersAtTheirProjectedPlaces) {
+    const int w = 600, h = 600;
+    const std::vector<float> points = {0.5f, 0.4f, 0.3f, 0.2f, 0.7f, 0.8f,
+                                       0.8f, 0.2f, 0.6f};
+    const struct {
+        const char* name;
+        MarkerKind kind;
+    } kinds[] = {{"3D scatter", MarkerKind::SCATTER},
+                 {"surface with markers", MarkerKind::SURFACE},
+                 {"3D plot", MarkerKind::PLOT}};
+    const MarkerColouring colourings[] = {
+        {"renderable's colour", false, false, 0, 0, 255},
+        {"per-point colours", true, false, 0, 0, 255},
+        {"per-point alphas", false, true, 128, 128, 255},
+        {"per-point colours and alphas", true, true, 128, 128, 255},
+    };
+    pn_window window = open(w, h);
+    for (const auto& kind : kinds) {
+        for (const MarkerColouring& colouring : colourings) {
+            SCOPED_TRACE(testing::Message() << kind.name << ", "
+                                            << colouring.name);
+            pn_chart chart = chart3d();
+            // Blue, or red under blue per-point colours.
+            const float red = colouring.perPointColours ? 1.f : 0.f;
+            const std::vector<float> blues = {0, 0, 1, 0, 0, 1, 0, 0, 1};
+            const std::vector<float> halves = {0.5f, 0.5f, 0.5f};
+            if (kind.kind == MarkerKind::PLOT) {
+                pn_plot p = plot(chart, points, PN_PLOT_SCATTER,
+                                 PN_MARKER_SQUARE);
+                ASSERT_EQ(pn_set_plot_color(p, red, 0, 1 - red, 1), PN_SUCCESS);
+                if (colouring.perPointColours)
+                    fill(p, pn_get_plot_color_buffer, blues);
+                if (colouring.perPointAlphas)
+                    fill(p, pn_get_plot_alpha_buffer, halves);
+            } else {
+                pn_surface s = nullptr;
+                ASSERT_EQ(pn_add_surface_to_chart(
+                              &s, chart, 1, 3, PN_FLOAT,
+                              kind.kind == MarkerKind::SCATTER ? PN_PLOT_SCATTER
+                                                               : PN_PLOT_SURFACE,
+                              PN_MARKER_SQUARE),
+                          PN_SUCCESS)
+                    << takeLastError();
+                surfaces.push_back(s);
+                fill(s, pn_get_surface_vertex_buffer, points);
+                ASSERT_EQ(pn_set_surface_color(s, red, 0, 1 - red, 1),
+                          PN_SUCCESS);
+                if (colouring.perPointColours)
+                    fill(s, pn_get_surface_color_buffer, blues);
+                if (colouring.perPointAlphas)
+                    fill(s, pn_get_surface_alpha_buffer, halves);
+            }
+            const Picture p = draw(window, chart);
+            auto marker = [&](const Rgba& c) {
+                return near(c, colouring.r, colouring.g, colouring.b, 24);
+            };
+            int found = 0;
+            for (size_t i = 0; i < 3; ++i) {
+                SCOPED_TRACE(testing::Message() << "point " << i);
+                const Point at = toPixels(
+                    ndcOf(2 * points[3 * i] - 1, 2 * points[3 * i + 1] - 1,
+                          2 * points[3 * i + 2] - 1),
+                    w, h);
+                int left = w, right = -1, bottom = h, top = -1, count = 0;
+                for (int y = static_cast<int>(at.y) - 14; y <= at.y + 14; ++y) {
+                    for (int x = static_cast<int>(at.x) - 14; x <= at.x + 14; ++x) {
+                        if (!marker(up(p, x, y))) continue;
+                        ++count;
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                        bottom = std::min(bottom, y);
+                        top = std::max(top, y);
+                    }
+                }
+                found += count;
+                EXPECT_GT(count, 60);
+                if (count == 0) continue;
+                EXPECT_NEAR(right - left + 1, 12, 1);
+                EXPECT_NEAR(top - bottom + 1, 12, 1);
+                EXPECT_NEAR((left + right + 1) / 2.0, at.x, 1);
+                EXPECT_NEAR((bottom + top + 1) / 2.0, at.y, 1);
+            }
+            EXPECT_EQ(p.count(0, 0, w, h, marker), found);
+        }
+    }
+}

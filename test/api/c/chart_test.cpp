@@ -419,6 +419,98 @@ TEST_F(ChartTest, WideLabelsFitBesideTheirTicksAndInTheWindow) {
     EXPECT_GE(xRow.right - rightBorder, 25);
 }
 
+// The texts in a band of a picture, one per run of inked columns (or
+// rows, `acrossRows`) that lie less than `gap` apart: each its box and
+// its pixels, up from the bottom, to tell texts apart.
+struct Text {
+    Box box;
+    std::vector<int> shade;
+};
+
+std::vector<Text> textsIn(const Picture& p, int x0, int y0, int x1, int y1,
+                          bool acrossRows, int gap) {
+    auto dark = [](const Rgba& c) { return c.r < 200; };
+    std::vector<std::pair<int, int>> runs;  // first and last inked line
+    const int n = acrossRows ? y1 - y0 : x1 - x0;
+    for (int i = 0; i < n; ++i) {
+        const Box line = acrossRows ? boxOf(p, x0, y0 + i, x1, y0 + i + 1, dark)
+                                    : boxOf(p, x0 + i, y0, x0 + i + 1, y1, dark);
+        if (line.count == 0) continue;
+        if (!runs.empty() && i - runs.back().second <= gap)
+            runs.back().second = i;
+        else
+            runs.push_back({i, i});
+    }
+    std::vector<Text> texts;
+    for (const auto& run : runs) {
+        Text t;
+        t.box = acrossRows
+                    ? boxOf(p, x0, y0 + run.first, x1, y0 + run.second + 1, dark)
+                    : boxOf(p, x0 + run.first, y0, x0 + run.second + 1, y1, dark);
+        for (int y = t.box.bottom; y <= t.box.top; ++y)
+            for (int x = t.box.left; x <= t.box.right; ++x)
+                t.shade.push_back(up(p, x, y).r);
+        texts.push_back(t);
+    }
+    return texts;
+}
+
+bool sameText(const Text& a, const Text& b) {
+    return a.box.right - a.box.left == b.box.right - b.box.left &&
+           a.box.top - a.box.bottom == b.box.top - b.box.bottom &&
+           a.shade == b.shade;
+}
+
+// Narrow ranges read a different value at every tick: the nine X labels
+// of -84.41 to -84.39 and the nine Y labels of 1000 to 1000.04 are nine
+// different pictures each, where two decimals gave neighbouring ticks the
+// same text. A range that reads right with two decimals keeps them.
+TEST_F(ChartTest, NeighbouringTicksOfNarrowRangesReadDifferentValues) {
+    const int w = 800, h = 600;
+    pn_window window = open(w, h);
+    pn_chart chart = chart2d(0, 1);
+    ASSERT_EQ(pn_set_chart_axes_titles(chart, "", "", nullptr), PN_SUCCESS);
+    const struct {
+        const char* name;
+        float xLo, xHi, yLo, yHi;
+        int widest;  // the widest label's ink, in pixels at least
+    } cases[] = {{"narrow", -84.41f, -84.39f, 1000.f, 1000.04f, 70},
+                 {"wide", 0.f, 8.f, 0.f, 8.f, 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(pn_set_chart_axes_limits(chart, c.xLo, c.xHi, c.yLo, c.yHi,
+                                           -1, 1),
+                  PN_SUCCESS);
+        const Picture p = draw(window, chart);
+        // The border's left column: the first dark pixel of a row between
+        // two ticks (the margin follows the labels' width).
+        int border = 0;
+        while (border < w / 2 && up(p, border, h / 2 + 34).r >= 128) ++border;
+        ASSERT_GT(border, 90);
+        // X labels in the row under the border, Y labels in the column
+        // left of the ticks, the border and its ticks left out.
+        const std::vector<Text> xLabels = textsIn(p, 0, 18, w, 42, false, 5);
+        const std::vector<Text> yLabels =
+            textsIn(p, 0, 40, border - 6, h, true, 5);
+        ASSERT_EQ(xLabels.size(), 9u);
+        ASSERT_EQ(yLabels.size(), 9u);
+        int widest = 0;
+        for (const auto* labels : {&xLabels, &yLabels}) {
+            for (size_t k = 0; k < labels->size(); ++k) {
+                const Box& b = (*labels)[k].box;
+                widest = std::max(widest, b.right - b.left + 1);
+                if (k == 0) continue;
+                SCOPED_TRACE(testing::Message()
+                             << (labels == &xLabels ? "X" : "Y") << " labels "
+                             << k - 1 << " and " << k);
+                EXPECT_FALSE(sameText((*labels)[k - 1], (*labels)[k]));
+            }
+        }
+        EXPECT_GE(widest, c.widest);
+        EXPECT_LE(widest, c.widest + 12);
+    }
+}
+
 // Titles centred on their axes: a long Y title reads upward along the
 // middle of the Y axis inside the window, the X title under the middle of
 // the X axis.

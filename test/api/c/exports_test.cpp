@@ -28,12 +28,9 @@ std::string readFile(const std::string& path) {
     return ss.str();
 }
 
-// The include directory of this source tree.
-std::string includeDir() {
-    const std::string file = __FILE__;
-    const std::string tail = "test/api/c/exports_test.cpp";
-    return file.substr(0, file.size() - tail.size()) + "include/";
-}
+// The include directory of this source tree (named by the build: __FILE__
+// may be relative, as under ccache with a base directory).
+std::string includeDir() { return PLENX_TEST_SOURCE_DIR "/include/"; }
 
 bool isWordChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';

@@ -17,6 +17,9 @@
 #include <string>
 #include <thread>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using plenx::test::Picture;
 using plenx::test::tempPath;
 
@@ -82,6 +85,32 @@ TEST_F(FontTest, LoadsByFileAndByName) {
     const std::string file = veraFile();
     if (file.empty()) GTEST_SKIP() << "fc-match cannot name the font file";
     EXPECT_EQ(pn_load_font_file(font, file.c_str()), PN_SUCCESS) << takeLastError();
+}
+
+// A path that is no regular file is refused with the load's own error, at
+// once: FreeType would wait for ever for a writer of a pipe. Each case runs
+// in a child, which a load that waits cannot outlast.
+TEST_F(FontTest, PathsOfNoFileAreRefusedAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string pipe = tempPath("font-pipe.ttf");
+    const std::string folder = tempPath("font-folder.ttf");
+    ::mkfifo(pipe.c_str(), 0600);
+    std::filesystem::create_directories(folder);
+    for (const std::string& path : {pipe, folder, std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        EXPECT_EXIT(
+            {
+                pn_create_font(&font);
+                alarm(30);
+                const pn_err code = pn_load_font_file(font, path.c_str());
+                std::fprintf(stderr, "code %d\n%s", static_cast<int>(code),
+                             takeLastError().c_str());
+                std::fflush(stderr);
+                _exit(0);
+            },
+            ::testing::ExitedWithCode(0),
+            "^code 3001\n.*Freetype face initilization\n$");
+    }
 }
 
 // Names are looked up in fontconfig's configuration as it is at the time:

@@ -429,6 +429,73 @@ TEST_F(SurfacePictureTest, CutAtTheChartsBox) {
     }
 }
 
+// Each face of the chart's box cuts on its own: six surfaces, each leaving
+// the box through one face only (a level square running out past x or y
+// at mid height, an upright one running out past z), show inside the box
+// near that face, coloured by height or by per-point colours, and nothing
+// of them beyond it. Neither surface is seen edge on, so what lies beyond
+// the face would show where no part inside the box is drawn.
+TEST_F(SurfacePictureTest, CutAtEachFaceOfTheBox) {
+    // A square of 2 x 2 points from `from` along `u` and along `v`.
+    auto square = [](const float from[3], const float u[3], const float v[3]) {
+        std::vector<float> xyz;
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c)
+                for (int k = 0; k < 3; ++k)
+                    xyz.push_back(from[k] + r * u[k] + c * v[k]);
+        return xyz;
+    };
+    const struct {
+        const char* face;
+        float from[3], u[3], v[3];  // the surface
+        double inside[3], beyond[3];
+    } faces[] = {
+        {"x < xmin", {-0.5f, 0.3f, 0.5f}, {1.3f, 0, 0}, {0, 0.4f, 0},
+         {0.1, 0.5, 0.5}, {-0.25, 0.5, 0.5}},
+        {"x > xmax", {0.2f, 0.3f, 0.5f}, {1.3f, 0, 0}, {0, 0.4f, 0},
+         {0.9, 0.5, 0.5}, {1.25, 0.5, 0.5}},
+        {"y < ymin", {0.3f, -0.5f, 0.5f}, {0.4f, 0, 0}, {0, 1.3f, 0},
+         {0.5, 0.1, 0.5}, {0.5, -0.25, 0.5}},
+        {"y > ymax", {0.3f, 0.2f, 0.5f}, {0.4f, 0, 0}, {0, 1.3f, 0},
+         {0.5, 0.9, 0.5}, {0.5, 1.25, 0.5}},
+        {"z < zmin", {0.5f, 0.3f, -0.5f}, {0, 0, 1.3f}, {0, 0.4f, 0},
+         {0.5, 0.5, 0.1}, {0.5, 0.5, -0.25}},
+        {"z > zmax", {0.5f, 0.3f, 0.2f}, {0, 0, 1.3f}, {0, 0.4f, 0},
+         {0.5, 0.5, 0.9}, {0.5, 0.5, 1.25}},
+    };
+    auto neutral = [](const Rgba& c) {
+        return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 40;
+    };
+    pn_window window = open();
+    for (bool perPointColours : {false, true}) {
+        for (const auto& f : faces) {
+            SCOPED_TRACE(testing::Message()
+                         << f.face << (perPointColours ? ", per-point colours"
+                                                       : ", coloured by height"));
+            pn_chart chart = chart3d();
+            pn_surface s = grid(chart, 2, 2, square(f.from, f.u, f.v));
+            if (perPointColours) {
+                std::vector<float> red;
+                for (int i = 0; i < 4; ++i) red.insert(red.end(), {1.f, 0.f, 0.f});
+                fill(s, pn_get_surface_color_buffer, red);
+            }
+            const Picture p = draw(window, chart);
+            const Point in =
+                pixelOfData(f.inside[0], f.inside[1], f.inside[2], SIDE);
+            const Rgba px = up(p, in.x, in.y);
+            EXPECT_FALSE(neutral(px)) << px.r << " " << px.g << " " << px.b;
+            if (perPointColours) {
+                EXPECT_TRUE(isRed(px));
+            }
+            const Point out =
+                pixelOfData(f.beyond[0], f.beyond[1], f.beyond[2], SIDE);
+            EXPECT_FALSE(anyNear(p, out.x, out.y, 2, [&](const Rgba& c) {
+                return !neutral(c);
+            }));
+        }
+    }
+}
+
 // Five points in a line at mid height, x from 0.2 to 0.8: as one row, as
 // one column, and as the one row of a mesh (which has no area), each point
 // gets one red square marker of 12 pixels, and nothing lies between them.

@@ -557,6 +557,36 @@ TEST_F(VectorField3dTest, NearFacesCoverTheMarkerAtThePoint) {
     }
 }
 
+// A translucent arrow shows its near faces only, the far ones culled: a
+// blue 3D arrow of alpha a half (per-point alphas) pointing at the eye is
+// seen end on, its head's sides over its point, and there one layer of
+// half blue lies over the white, (128, 128, 255). Drawn with its far faces
+// too, the head's base and the shaft's bottom behind the point would add
+// two more layers, (32, 32, 255).
+TEST_F(VectorField3dTest, TranslucentArrowBlendsItsNearFacesOnly) {
+    const int w = 1000;
+    pn_window window = open(w, w);
+    // Behind the point, between the grid lines of the back wall: white.
+    const Point m = pixelOf(0.1, 0.1, 0.1, w);
+    const Picture empty = draw(window, chart3d(-1, 1, -1, 1, -1, 1));
+    pn_chart chart = chart3d(-1, 1, -1, 1, -1, 1);
+    // The fixed eye looks along data (-1, 1, -0.75).
+    pn_vector_field f = field3d(chart, {0.1f, 0.1f, 0.1f}, {1, -1, 0.75f});
+    ASSERT_EQ(pn_set_vector_field_color(f, 0, 0, 1, 1), PN_SUCCESS);
+    fill(f, pn_get_vector_field_alpha_buffer, {0.5f});
+    const Picture p = draw(window, chart);
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            SCOPED_TRACE(testing::Message() << dx << ", " << dy);
+            ASSERT_TRUE(
+                near(plenx::test::up(empty, m.x + dx, m.y + dy), 255, 255, 255, 2));
+            const Rgba c = plenx::test::up(p, m.x + dx, m.y + dy);
+            EXPECT_TRUE(near(c, 128, 128, 255, 16))
+                << c.r << ", " << c.g << ", " << c.b;
+        }
+    }
+}
+
 // Every face of an arrow shows from the side it is seen from, whichever
 // way the arrow turns: arrows in the 26 directions toward the faces, edges
 // and corners of a cube, in two rows far enough apart not to touch, with

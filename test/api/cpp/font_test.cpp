@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using plenx::test::Picture;
 
 namespace {
@@ -78,4 +80,30 @@ TEST_F(CppFontTest, CopiesAndAssignmentsShareTheLoadedFont) {
         c.give(window);
         EXPECT_EQ(titleInk() > 10, c.drawsTitles);
     }
+}
+
+// A window takes a font only from its own share group: one made in a
+// window that shares nothing with it is refused with 1003, and the window
+// goes on drawing its titles with the font it had.
+TEST_F(CppFontTest, FontOfAnotherShareGroupIsRefused) {
+    plenx::Window stranger(200, 150, "stranger", NULL, true);  // current
+    plenx::Font foreign;
+    foreign.loadSystemFont("Vera");
+    window.makeCurrent();
+    try {
+        window.setFont(&foreign);
+        ADD_FAILURE() << "nothing thrown";
+    } catch (const plenx::Error& e) {
+        EXPECT_EQ(e.code(), PN_ERR_INVALID_ARGUMENT);
+        const std::string text = e.what();
+        EXPECT_NE(text.find("Expected : made in a window that shares objects "
+                            "with this one\n"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("\nIn function void plenx::Window::setFont("
+                            "plenx::Font *)\n"),
+                  std::string::npos)
+            << text;
+    }
+    EXPECT_GT(titleInk(), 10);
 }

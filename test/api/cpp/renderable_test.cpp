@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -344,4 +345,67 @@ TEST_F(CppRenderableTest, SurfaceDrawsAsTheCPathDoes) {
         }
     EXPECT_GT(coloured, 200);
     EXPECT_GT(blue, 20);
+}
+
+// A NaN component of a colour set through the classes is taken as 0: a
+// plot's markers set to (NaN, NaN, 1, NaN) draw blue, and every draw of
+// them is no error.
+TEST_F(CppRenderableTest, NaNColourComponentsAreTakenAsZero) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    plenx::Chart chart(PN_CHART_2D);
+    chart.setAxesLimits(0, 1, 0, 1);
+    plenx::Plot plot = chart.plot(1, plenx::FLOAT, PN_PLOT_SCATTER,
+                                  PN_MARKER_SQUARE);
+    const float xy[] = {0.5f, 0.5f};
+    plenx::updateVertexBuffer(plot.vertices(), sizeof xy, xy);
+    plot.setMarkerSize(20);
+    plot.setColor(nan, nan, 1, nan);
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        EXPECT_NO_THROW(window.draw(chart));
+        const Picture p = plenx::test::savedFrame(window);
+        EXPECT_GT(p.count(0, 0, p.width(), p.height(),
+                          [](const Rgba& c) { return near(c, 0, 0, 255, 8); }),
+                  300);
+    }
+}
+
+// The per-point buffers of a renderable are made in its own share group
+// only: first asked for while a window that shares nothing with it is
+// current, they are refused with 1003 (the buffer is not made, nothing is
+// switched on); back home they are made.
+TEST_F(CppRenderableTest, PerPointBuffersAreMadeOnlyInTheirShareGroup) {
+    plenx::Plot plot(1, plenx::FLOAT);
+    const plenx::Window stranger(240, 180, "stranger", NULL, true);
+    const struct {
+        const char* function;
+        std::function<unsigned()> get;
+    } getters[] = {
+        {"unsigned int plenx::Plot::colors() const", [&] { return plot.colors(); }},
+        {"unsigned int plenx::Plot::alphas() const", [&] { return plot.alphas(); }},
+        {"unsigned int plenx::Plot::radii() const", [&] { return plot.radii(); }},
+    };
+    for (const auto& g : getters) {
+        SCOPED_TRACE(g.function);
+        try {
+            g.get();
+            ADD_FAILURE() << "nothing thrown";
+        } catch (const plenx::Error& e) {
+            EXPECT_EQ(e.code(), PN_ERR_INVALID_ARGUMENT);
+            const std::string text = e.what();
+            EXPECT_NE(text.find("Expected : made in a window that shares "
+                                "objects with the current one\n"),
+                      std::string::npos)
+                << text;
+            EXPECT_NE(text.find(std::string("\nIn function ") + g.function +
+                                "\n"),
+                      std::string::npos)
+                << text;
+        }
+    }
+    window.makeCurrent();
+    for (const auto& g : getters) {
+        SCOPED_TRACE(g.function);
+        EXPECT_NE(g.get(), 0u);
+    }
 }
