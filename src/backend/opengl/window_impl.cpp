@@ -385,8 +385,9 @@ void window_impl::show() { widget->show(); }
 bool window_impl::close() const { return widget->close(); }
 
 void window_impl::grid(int rows, int cols) {
-    // A grid is set whole or not at all: the counts are checked, and the
-    // cell matrices made, before anything changes.
+    // A grid is set whole or not at all: the counts are checked before
+    // anything changes. Setting it allocates nothing (cells keep a view of
+    // their own only once the mouse moves them).
     const char* const function =
         "void plenx::opengl::window_impl::grid(int, int)";
     if (rows < 1 || cols < 1) {
@@ -398,11 +399,7 @@ void window_impl::grid(int rows, int cols) {
                      "cells of at least one pixel: rows <= framebuffer height "
                      "&& columns <= framebuffer width");
     }
-    try {
-        widget->setGrid(rows, cols);
-    } catch (const std::bad_alloc&) {
-        PN_THROW_ARG(function, 0, "rows x columns cells that memory holds");
-    }
+    widget->setGrid(rows, cols);
 
     MakeContextCurrent(this);
     glViewport(0, 0, widget->frameWidth, widget->frameHeight);
@@ -432,8 +429,9 @@ void window_impl::draw(const std::shared_ptr<AbstractRenderable>& renderable) {
     // A renderable that neither writes nor tests depth (an image) is drawn
     // with the test off: over a freshly cleared buffer it would always pass.
     const CapabilityScope depth(GL_DEPTH_TEST, renderable->usesDepthTest());
+    const wtk::Widget::CellView& first = widget->cellView(0);
     renderable->render(windowId, 0, 0, widget->frameWidth, widget->frameHeight,
-                       widget->cellViews[0], widget->cellOrientations[0]);
+                       first.view, first.orientation);
 
     widget->swapBuffers();
     widget->pollEvents();
@@ -479,9 +477,9 @@ void window_impl::draw(int row, int col,
         renderable->setColorMapUBOParams(colorMapBuffer, colorMapLength);
         const CapabilityScope depth(GL_DEPTH_TEST,
                                     renderable->usesDepthTest());
-        renderable->render(windowId, areaX, areaY, areaW, areaH,
-                           widget->cellViews[cell],
-                           widget->cellOrientations[cell]);
+        const wtk::Widget::CellView& view = widget->cellView(cell);
+        renderable->render(windowId, areaX, areaY, areaW, areaH, view.view,
+                           view.orientation);
     }
     glViewport(x, y, cellW, cellH);
 

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <vector>
 
 namespace plenx {
 namespace wtk {
@@ -222,26 +221,34 @@ int Widget::cellIndexAt(float x, float y) const {
     const float row = y / static_cast<float>(cellHeight);
     if (!(col < static_cast<float>(cols)) || !(row < static_cast<float>(rows)))
         return -1;
-    const int index = static_cast<int>(row) * cols + static_cast<int>(col);
-    if (static_cast<size_t>(index) >= cellViews.size() ||
-        static_cast<size_t>(index) >= cellOrientations.size())
-        return -1;
-    return index;
+    return static_cast<int>(row) * cols + static_cast<int>(col);
+}
+
+const Widget::CellView& Widget::cellView(size_t index) const {
+    static const CellView unmoved;
+    const auto kept = movedCells.find(index);
+    return kept == movedCells.end() ? unmoved : kept->second;
+}
+
+Widget::CellView& Widget::movedCellView(size_t index) {
+    return movedCells[index];
 }
 
 void Widget::cursorHandler(const float posX, const float posY) {
     const int index = cellIndexAt(lastX, lastY);
     if (index >= 0) {
-        glm::mat4& view = cellViews[static_cast<size_t>(index)];
-        glm::mat4& orient = cellOrientations[static_cast<size_t>(index)];
+        const size_t cell = static_cast<size_t>(index);
         const float dx = posX - lastX;
         const float dy = lastY - posY;  // positive when moving up
 
+        // A cell's view is kept from its first change on.
         switch (buttonState) {
-            case PAN:
+            case PAN: {
+                glm::mat4& view = movedCellView(cell).view;
                 view = glm::translate(
                     view, glm::vec3(PAN_STEP * dx, PAN_STEP * dy, 0.0f));
                 break;
+            }
             case ROTATE:
                 if (posX != lastX || posY != lastY) {
                     int ww = 0, wh = 0;
@@ -252,7 +259,9 @@ void Widget::cursorHandler(const float posX, const float posY) {
                     const glm::vec3 p2 =
                         trackballPoint(posX, posY, static_cast<float>(ww),
                                        static_cast<float>(wh));
-                    orient = orient * trackballRotation(p1, p2, view);
+                    CellView& moved = movedCellView(cell);
+                    moved.orientation = moved.orientation *
+                                        trackballRotation(p1, p2, moved.view);
                 }
                 break;
             case ZOOM_CTRL:
@@ -261,6 +270,7 @@ void Widget::cursorHandler(const float posX, const float posY) {
                     const float d = dy > 0.0f ? dy : -1.0f / dy;
                     const float f = static_cast<float>(
                         std::pow(static_cast<double>(d), ZOOM_EXPONENT));
+                    glm::mat4& view = movedCellView(cell).view;
                     view = glm::scale(view, glm::vec3(f, f, f));
                 }
                 break;
@@ -293,10 +303,7 @@ void Widget::mouseButtonAt(int button, int action, int mods, float x, float y) {
     if (action == GLFW_PRESS && button == GLFW_MOUSE_BUTTON_MIDDLE &&
         mods == GLFW_MOD_CONTROL) {
         const int index = cellIndexAt(lastX, lastY);
-        if (index >= 0) {
-            cellViews[static_cast<size_t>(index)] = IDENTITY;
-            cellOrientations[static_cast<size_t>(index)] = IDENTITY;
-        }
+        if (index >= 0) movedCells.erase(static_cast<size_t>(index));
     }
 }
 
@@ -305,16 +312,10 @@ void Widget::keyHandler(int key, int, int action, int) {
 }
 
 void Widget::setGrid(int rowCount, int colCount) {
-    // The matrices are made first: when that fails, nothing has changed.
-    const size_t cells =
-        static_cast<size_t>(rowCount) * static_cast<size_t>(colCount);
-    std::vector<glm::mat4> views(cells, IDENTITY);
-    std::vector<glm::mat4> orientations(cells, IDENTITY);
     rows = rowCount;
     cols = colCount;
     updateCellSize();
-    cellViews.swap(views);
-    cellOrientations.swap(orientations);
+    movedCells.clear();
 }
 
 void Widget::updateCellSize() {

@@ -7,8 +7,9 @@
 #include <backend/opengl/context.hpp>
 #include <backend/opengl/gl.hpp>
 
+#include <cstddef>
 #include <memory>
-#include <vector>
+#include <unordered_map>
 
 struct GLFWwindow;
 
@@ -74,9 +75,21 @@ class Widget {
     /// other key event does nothing. (The close button does the same.)
     void keyHandler(int key, int scancode, int action, int mods);
     /// Divides the framebuffer into rows x cols cells and resets every
-    /// cell's view and orientation; changes nothing when the cell matrices
-    /// cannot be made (std::bad_alloc). No OpenGL work.
+    /// cell's view and orientation. Allocates nothing, whatever the number
+    /// of cells; no OpenGL work.
     void setGrid(int rows, int cols);
+
+    /// The view and orientation of one cell.
+    struct CellView {
+        glm::mat4 view = glm::mat4(1.0f);
+        glm::mat4 orientation = glm::mat4(1.0f);
+    };
+    /// The view of cell `index` (row x cols + column): the one kept for it
+    /// once mouse input moved it, identity otherwise. Allocates nothing.
+    const CellView& cellView(size_t index) const;
+    /// The view kept for cell `index`, made (identity) on first use: what
+    /// mouse input changes.
+    CellView& movedCellView(size_t index);
 
     /// Records the new framebuffer and cell sizes only; no OpenGL work.
     void framebufferSizeHandler(int width, int height);
@@ -103,8 +116,10 @@ class Widget {
     int cellHeight = 0;
     /// The largest side the window may be given (see learnLargestSide).
     int maxSide = 0;
-    std::vector<glm::mat4> cellViews;
-    std::vector<glm::mat4> cellOrientations;
+    /// The views of the cells moved since the grid was set, by cell index;
+    /// every other cell has identity view and orientation. A grid of any
+    /// size thus costs only what the mouse changed in it.
+    std::unordered_map<size_t, CellView> movedCells;
   private:
     /// Cell size from the framebuffer size and the grid.
     void updateCellSize();
