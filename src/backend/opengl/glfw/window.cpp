@@ -69,6 +69,24 @@ void onMouseButton(GLFWwindow* window, int button, int action, int mods) {
     widgetOf(window)->mouseButtonHandler(button, action, mods);
 }
 
+// The context this thread bound through the library: its window, how many
+// releases it had seen then, and its count of releases (which outlives the
+// widget while a thread has the context bound).
+struct BoundContext {
+    GLFWwindow* window = nullptr;
+    unsigned releases = 0;
+    std::shared_ptr<std::atomic<unsigned>> count;
+};
+thread_local BoundContext bound;
+
+// The context current on this thread is about to be released here: counted
+// for the other threads that have it current.
+void noteRelease() {
+    if (bound.window && bound.count && glfwGetCurrentContext() == bound.window)
+        bound.count->fetch_add(1);
+    bound = BoundContext{};
+}
+
 // Bytes of the read-back of a framebuffer of width x height pixels, in
 // size_t: 32768 x 32768 pixels already take 4 GiB.
 size_t readBackBytes(const int width, const int height) {
@@ -148,7 +166,24 @@ GLFWwindow* Widget::detachWindow() {
     return window;
 }
 
-void Widget::makeContextCurrent() const { glfwMakeContextCurrent(glfwWindow); }
+void Widget::makeContextCurrent() const {
+    const bool here = glfwGetCurrentContext() == glfwWindow;
+    const bool boundHere = here && bound.window == glfwWindow &&
+                           bound.count == contextReleases &&
+                           contextReleases->load() == bound.releases;
+    if (!here) {
+        noteRelease();
+    } else if (!boundHere) {
+        // Current here, but released on another thread since this one
+        // bound it (or bound here by other means): only a release and a
+        // new binding attach the window's framebuffer to it again.
+        noteRelease();
+        glfwMakeContextCurrent(nullptr);
+    }
+    glfwMakeContextCurrent(glfwWindow);
+    if (!boundHere)
+        bound = BoundContext{glfwWindow, contextReleases->load(), contextReleases};
+}
 
 long Widget::getGLContextHandle() { return getCurrentContextHandle(); }
 
@@ -353,6 +388,7 @@ void Widget::pollEvents() { glfwPollEvents(); }
 GLFWwindow* currentContextWindow() { return glfwGetCurrentContext(); }
 
 void makeContextWindowCurrent(GLFWwindow* window) {
+    noteRelease();
     glfwMakeContextCurrent(window);
 }
 

@@ -7,6 +7,7 @@
 #include <backend/opengl/context.hpp>
 #include <backend/opengl/gl.hpp>
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <unordered_map>
@@ -41,6 +42,9 @@ class Widget {
     /// widget, which no longer destroys it (destroyDetachedWindow does).
     GLFWwindow* detachWindow();
 
+    /// Makes this window's context current on the calling thread. When it
+    /// is current here already, it is bound again only if it was released
+    /// on some thread since this thread bound it (see contextReleases).
     void makeContextCurrent() const;
     long getGLContextHandle();
     long getDisplayHandle();
@@ -120,6 +124,14 @@ class Widget {
     /// every other cell has identity view and orientation. A grid of any
     /// size thus costs only what the mouse changed in it.
     std::unordered_map<size_t, CellView> movedCells;
+    /// How many times this window's context was released on a thread that
+    /// had bound it through the library; shared with those threads. A
+    /// context may be current on several threads; one releasing it detaches
+    /// the window's framebuffer from the context for all of them (Mesa),
+    /// and a later binding of framebuffer 0 (which the read-back makes) on
+    /// another would then crash: that thread must bind the context again.
+    std::shared_ptr<std::atomic<unsigned>> contextReleases =
+        std::make_shared<std::atomic<unsigned>>(0u);
   private:
     /// Cell size from the framebuffer size and the grid.
     void updateCellSize();
@@ -136,7 +148,9 @@ class Widget {
 };
 
 /// The GLFW window whose context is current on this thread (opaque), and
-/// making such a window's context current again (null: none).
+/// making such a window's context current again (null: none), which counts
+/// as a release of the context current before (see
+/// Widget::contextReleases).
 GLFWwindow* currentContextWindow();
 void makeContextWindowCurrent(GLFWwindow* window);
 /// Destroys a window handed over by Widget::detachWindow.
