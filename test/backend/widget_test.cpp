@@ -69,7 +69,7 @@ struct Rgba {
 };
 
 // Pixel (x, y) of the read-back buffer, y counted from the bottom row. The
-// buffer holds each pixel as B, G, R, A bytes.
+// buffer holds each pixel as R, G, B, A bytes.
 Rgba readBackPixel(Widget& w, int x, int y) {
     glBindBuffer(GL_PIXEL_PACK_BUFFER, w.pixelBuffer.get());
     const auto* bytes = static_cast<const unsigned char*>(
@@ -78,7 +78,7 @@ Rgba readBackPixel(Widget& w, int x, int y) {
     if (bytes) {
         const unsigned char* p =
             bytes + (static_cast<size_t>(y) * w.frameWidth + x) * 4;
-        pixel = {p[2], p[1], p[0], p[3]};
+        pixel = {p[0], p[1], p[2], p[3]};
     }
     glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);

@@ -45,6 +45,7 @@ void deleteNow(GLKind kind, GLuint name) {
         case GLKind::Texture: glDeleteTextures(1, &name); break;
         case GLKind::Program: glDeleteProgram(name); break;
         case GLKind::Shader: glDeleteShader(name); break;
+        case GLKind::Renderbuffer: glDeleteRenderbuffers(1, &name); break;
         case GLKind::VertexArray: glDeleteVertexArrays(1, &name); break;
     }
 }
@@ -160,6 +161,11 @@ const std::vector<glbinding::AbstractFunction*>& functionsResolvedAtOnce() {
         &B::Uniform4fv, &B::UniformBlockBinding, &B::UniformMatrix4fv,
         &B::UnmapBuffer, &B::UseProgram, &B::VertexAttribDivisor,
         &B::VertexAttribPointer, &B::Viewport,
+        // The resolve of the frame read back (wtk::Widget).
+        &B::BindFramebuffer, &B::BindRenderbuffer, &B::BlitFramebuffer,
+        &B::DeleteFramebuffers, &B::DeleteRenderbuffers,
+        &B::FramebufferRenderbuffer,
+        &B::GenFramebuffers, &B::GenRenderbuffers, &B::RenderbufferStorage,
     };
     return functions;
 }

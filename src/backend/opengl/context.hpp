@@ -122,7 +122,7 @@ const std::vector<glbinding::AbstractFunction*>& functionsResolvedAtOnce();
 void registerLiveWindow(int windowId);
 void unregisterLiveWindow(int windowId);
 
-enum class GLKind { Buffer, Texture, Program, Shader, VertexArray };
+enum class GLKind { Buffer, Texture, Program, Shader, Renderbuffer, VertexArray };
 
 /// Deletes a share-group object now when its group is current, later when
 /// the group is current again, or never when the group is gone.
@@ -133,7 +133,8 @@ void releaseShared(GLKind kind, GLuint name,
 /// context is current, later when it is, or never when the window is gone.
 void releaseVertexArray(int windowId, GLuint name);
 
-/// An owned share-group name (buffer, texture, program or shader).
+/// An owned share-group name (buffer, texture, program, shader or
+/// renderbuffer).
 template <GLKind K>
 class GLObject {
   public:
@@ -181,6 +182,7 @@ using GLBuffer = GLObject<GLKind::Buffer>;
 using GLTexture = GLObject<GLKind::Texture>;
 using GLProgram = GLObject<GLKind::Program>;
 using GLShader = GLObject<GLKind::Shader>;
+using GLRenderbuffer = GLObject<GLKind::Renderbuffer>;
 
 /// A new buffer of `size` bytes on `target`, without contents, left unbound.
 /// A size that OpenGL could not allocate (GL_OUT_OF_MEMORY) is refused with

@@ -555,12 +555,12 @@ void window_impl::saveFrameBuffer(const char* path) {
         PN_THROW(SAVE_FUNCTION, "Framebuffer read-back could not be mapped",
                  PN_ERR_OPENGL);
     }
-    // Both sides keep the bottom row first. The read-back holds B, G, R, A
-    // bytes (see Widget::swapBuffers), which is FreeImage's own order on
-    // little-endian machines: there rows are copied whole; elsewhere each
-    // pixel's channels go where FreeImage wants them.
-    constexpr bool sameOrder = FI_RGBA_BLUE == 0 && FI_RGBA_GREEN == 1 &&
-                               FI_RGBA_RED == 2 && FI_RGBA_ALPHA == 3;
+    // Both sides keep the bottom row first. The read-back holds R, G, B, A
+    // bytes (see Widget::swapBuffers); where that is not FreeImage's own
+    // order (B, G, R, A on little-endian machines) each pixel's channels go
+    // where FreeImage wants them.
+    constexpr bool sameOrder = FI_RGBA_RED == 0 && FI_RGBA_GREEN == 1 &&
+                               FI_RGBA_BLUE == 2 && FI_RGBA_ALPHA == 3;
     for (int r = 0; r < h; ++r) {
         const uint8_t* src = source + static_cast<size_t>(r) * rowBytes;
         BYTE* dst = scanline0 + static_cast<size_t>(r) * pitch;
@@ -569,9 +569,9 @@ void window_impl::saveFrameBuffer(const char* path) {
             continue;
         }
         for (int j = 0; j < w; ++j, src += 4, dst += 4) {
-            dst[FI_RGBA_BLUE] = src[0];
+            dst[FI_RGBA_RED] = src[0];
             dst[FI_RGBA_GREEN] = src[1];
-            dst[FI_RGBA_RED] = src[2];
+            dst[FI_RGBA_BLUE] = src[2];
             dst[FI_RGBA_ALPHA] = src[3];
         }
     }

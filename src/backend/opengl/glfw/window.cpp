@@ -149,6 +149,15 @@ Widget::Widget(int width, int height, const char* title, const Widget* share,
 
 Widget::~Widget() {
     pixelBuffer.reset();
+    resolveColor.reset();
+    // The resolve framebuffer belongs to this window's context: deleted
+    // while that is current (as the owning window makes it), otherwise left
+    // to go with it. (Mesa keeps framebuffer objects with the share group,
+    // which outlives this context when other windows share it.)
+    if (resolveFramebuffer && glfwWindow &&
+        glfwGetCurrentContext() == glfwWindow) {
+        glDeleteFramebuffers(1, &resolveFramebuffer);
+    }
     if (glfwWindow) glfwDestroyWindow(glfwWindow);
 }
 
@@ -200,18 +209,41 @@ void Widget::setSize(unsigned w, unsigned h) {
 void Widget::swapBuffers() {
     requireContext();
     ensurePixelBuffer();
-    // The back buffer is read just before it is presented: the same pixels
-    // as the frame shown (the front buffer is not readable everywhere). It
-    // is read in the window system's own byte order, B, G, R, A, so the
-    // driver copies rows instead of reordering every pixel; the framebuffer
-    // save is the only reader of this buffer and knows the order.
-    glReadBuffer(GL_BACK);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, pixelBuffer.get());
-    glReadPixels(0, 0, frameWidth, frameHeight, GL_BGRA, GL_UNSIGNED_BYTE,
-                 nullptr);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    // A window with no pixels (iconified) has nothing to read.
+    if (frameWidth > 0 && frameHeight > 0) readBack();
     holdsFrame = true;
     glfwSwapBuffers(glfwWindow);
+}
+
+void Widget::readBack() {
+    // The back buffer is read just before it is presented (the front buffer
+    // is not readable everywhere). It holds several samples a pixel, which
+    // are averaged into the pixels the window shows; a read of it straight
+    // away is not resolved by every driver (llvmpipe takes one sample: hard
+    // edges). So it is resolved first, by a blit into the single-sample
+    // resolve target, and that is read: the frame shown. The scissor test
+    // would cut the blit (the read ignores it).
+    GLint readBinding = 0;
+    GLint drawBinding = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBinding);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBinding);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFramebuffer);
+    {
+        const CapabilityScope noScissor(GL_SCISSOR_TEST, false);
+        glBlitFramebuffer(0, 0, frameWidth, frameHeight, 0, 0, frameWidth,
+                          frameHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    // Read as R, G, B, A bytes, the resolve target's own order: copied, not
+    // reordered pixel by pixel (the framebuffer save reorders, once a save).
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFramebuffer);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, pixelBuffer.get());
+    glReadPixels(0, 0, frameWidth, frameHeight, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBinding));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBinding));
 }
 
 void Widget::hide() {
@@ -237,9 +269,36 @@ void Widget::resizePixelBuffers() {
     // Without contents: nothing is written until a frame is read into it
     // (a save before then writes zeros itself, see holdsFrame).
     pixelBuffer = createBuffer(GL_PIXEL_PACK_BUFFER, bytes, GL_DYNAMIC_READ);
+    makeResolveTarget();
     pixelBufferWidth = frameWidth;
     pixelBufferHeight = frameHeight;
     holdsFrame = false;
+}
+
+void Widget::makeResolveTarget() {
+    // The framebuffer object belongs to this context alone: it is made
+    // once, and only its renderbuffer follows the size.
+    GLint renderbufferBinding = 0;
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbufferBinding);
+    if (!resolveFramebuffer) glGenFramebuffers(1, &resolveFramebuffer);
+    resolveColor.reset();
+    GLuint name = 0;
+    glGenRenderbuffers(1, &name);
+    resolveColor = GLRenderbuffer::adopt(name);
+    glBindRenderbuffer(GL_RENDERBUFFER, name);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, frameWidth, frameHeight);
+    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(renderbufferBinding));
+
+    GLint drawBinding = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBinding);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFramebuffer);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                              GL_RENDERBUFFER, name);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBinding));
+    if (takeOutOfMemory()) {
+        PN_THROW_DIM("void plenx::wtk::Widget::resizePixelBuffers()", 0,
+                     "a framebuffer that OpenGL can allocate");
+    }
 }
 
 void Widget::ensurePixelBuffer() {

@@ -57,17 +57,22 @@ class Widget {
     /// recorded framebuffer size changed), then presents it. Needs this
     /// widget's context current. The size is the one recorded: callers ask
     /// for the size now (updateFramebufferSize) once per frame, before it.
+    /// The back buffer's samples are resolved into the resolve target first
+    /// and that is read: the pixels the window shows. The framebuffer
+    /// bindings are put back afterwards.
     void swapBuffers();
     void hide();
     void show();
     bool close();
     /// Shows a window whose close flag is raised and clears the flag.
     void resetCloseFlag();
-    /// (Re)allocates the read-back buffer, without contents, at the
-    /// framebuffer size, in the current context.
+    /// (Re)allocates the read-back buffer, without contents, and the resolve
+    /// target at the framebuffer size. Call with this widget's context
+    /// current.
     void resizePixelBuffers();
-    /// Reallocates the read-back buffer if the framebuffer size changed
-    /// since it was made. Call with this widget's context current.
+    /// Reallocates the read-back buffer and the resolve target if the
+    /// framebuffer size changed since they were made. Call with this
+    /// widget's context current.
     void ensurePixelBuffer();
 
     void cursorHandler(const float posX, const float posY);
@@ -145,6 +150,18 @@ class Widget {
     /// Whether a frame was read into the buffer since it was made; until
     /// then its contents are undefined and the frame counts as all zero.
     bool holdsFrame = false;
+
+  private:
+    /// The single-sample framebuffer that the back buffer is resolved into
+    /// before the read, of the read-back buffer's size: a framebuffer of
+    /// this widget's context (made once, deleted with the widget) with one
+    /// colour renderbuffer, remade with the read-back buffer only.
+    void makeResolveTarget();
+    /// Resolves the back buffer into the resolve target and reads that into
+    /// the read-back buffer; puts the framebuffer bindings back.
+    void readBack();
+    opengl::GLuint resolveFramebuffer = 0;
+    opengl::GLRenderbuffer resolveColor;
 };
 
 /// The GLFW window whose context is current on this thread (opaque), and
