@@ -232,11 +232,21 @@ void MakeContextCurrent(const window_impl* window) {
 void renderToViewport(AbstractRenderable& renderable, const int windowId,
                       const int x, const int y, const int width,
                       const int height) {
+    const char* const function =
+        "void plenx::opengl::renderToViewport(plenx::opengl::"
+        "AbstractRenderable &, int, int, int, int, int)";
+    if (width < 0 || height < 0) {
+        PN_THROW_ARG(function, width < 0 ? 4 : 5, "width >= 0 && height >= 0");
+    }
     requireContext();
+    // The renderable keeps its vertex arrays under the window's id: they
+    // must be made in that window's own context, the one current here.
+    if (currentContext().windowId != windowId) {
+        PN_THROW_ARG(function, 1,
+                     "the window whose context is current on this thread");
+    }
     if (!renderable.drawableIn(currentContext().group.get())) {
-        PN_THROW_ARG("void plenx::opengl::renderToViewport(plenx::opengl::"
-                     "AbstractRenderable &, int, int, int, int, int)",
-                     0, SHARED_OBJECTS);
+        PN_THROW_ARG(function, 0, SHARED_OBJECTS);
     }
     glViewport(x, y, width, height);
     renderable.render(windowId, x, y, width, height, IDENTITY, IDENTITY);
