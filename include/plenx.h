@@ -437,8 +437,12 @@ PN_API pn_err pn_add_surface_to_chart(pn_surface* out, pn_chart chart,
 
 /* Sets the viewport of the current context to (x, y, width, height) and
  * renders the chart there, without making a context current, clearing or
- * presenting; `window` names the window whose per-window state is used
- * (the window whose context is current). Needs a current context.
+ * presenting; `window` names the window whose per-window state is used,
+ * which must be the window whose context is current (see
+ * pn_make_window_current). Needs a current context.
+ * PN_ERR_INVALID_ARGUMENT (caller): a negative width or height, or
+ * `window` is not the window whose context the library made current on
+ * this thread; nothing is drawn.
  * PN_ERR_FONT_CONFIG, PN_ERR_FREETYPE (platform): the chart font of the
  * current context's share group could not be loaded. */
 PN_API pn_err pn_render_chart(const pn_window window, const pn_chart chart,
@@ -503,8 +507,9 @@ PN_API pn_err pn_get_image_size(unsigned int* out, const pn_image image);
 
 /* Renders into the viewport (x, y, width, height) of the current context,
  * which it sets, without making a context current, clearing or presenting;
- * see pn_render_chart. The image uses the colour map a window last drew it
- * with, the default grey map before that. Needs a current context. */
+ * see pn_render_chart, also for PN_ERR_INVALID_ARGUMENT. The image uses the
+ * colour map a window last drew it with, the default grey map before that.
+ * Needs a current context. */
 PN_API pn_err pn_render_image(const pn_window window, const pn_image image,
                               const int x, const int y, const int width,
                               const int height);

@@ -365,8 +365,11 @@ class PN_API Chart {
 
     /// Sets the viewport of the current context to (x, y, width, height)
     /// and draws the chart there, without clearing or presenting; `window`
-    /// names the window whose per-window state is used. Needs a current
-    /// context (normally that of `window`: see Window::makeCurrent).
+    /// names the window whose per-window state is used, and its context
+    /// must be the one current (see Window::makeCurrent).
+    /// PN_ERR_INVALID_ARGUMENT (caller): a negative width or height, or
+    /// `window` is not the window whose context the library made current on
+    /// this thread; nothing is drawn.
     /// PN_ERR_FONT_CONFIG, PN_ERR_FREETYPE (platform): the chart font of the
     /// current context's share group could not be loaded.
     void render(const Window& window, const int x, const int y,
@@ -417,8 +420,8 @@ class PN_API Image {
 
     /// Sets the viewport of the current context to (x, y, width, height)
     /// and draws the image there, with the colour map it last got from a
-    /// window, without clearing or presenting; see Chart::render. Needs a
-    /// current context.
+    /// window, without clearing or presenting; see Chart::render, also for
+    /// PN_ERR_INVALID_ARGUMENT. Needs the context of `window` current.
     void render(const Window& window, const int x, const int y,
                 const int width, const int height) const;
 

@@ -75,8 +75,9 @@ class Chart {
     }
 
     /// Draws the chart into the viewport (x, y, width, height) of the
-    /// context current on this thread; `windowId` only names the vertex
-    /// arrays to use. Nothing is made current, cleared or presented.
+    /// context current on this thread, which must be that of window
+    /// `windowId` (see opengl::renderToViewport for what is refused).
+    /// Nothing is made current, cleared or presented.
     void render(const int windowId, const int x, const int y, const int width,
                 const int height) const {
         opengl::renderToViewport(*chart, windowId, x, y, width, height);

@@ -25,8 +25,9 @@ class Image {
     const std::shared_ptr<opengl::image_impl>& impl() const { return image; }
 
     /// Draws the image into the viewport (x, y, width, height) of the
-    /// context current on this thread, with the colour map it already has;
-    /// `windowId` only names the vertex arrays to use. Nothing is made
+    /// context current on this thread, which must be that of window
+    /// `windowId`, with the colour map it already has (see
+    /// opengl::renderToViewport for what is refused). Nothing is made
     /// current, cleared or presented.
     void render(const int windowId, const int x, const int y, const int width,
                 const int height) const {

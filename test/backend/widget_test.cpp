@@ -49,9 +49,7 @@ class CurrentWidget {
         widget->cols = cols;
         widget->cellWidth = widget->frameWidth / cols;
         widget->cellHeight = widget->frameHeight / rows;
-        const size_t cells = static_cast<size_t>(rows * cols);
-        widget->cellViews.assign(cells, IDENTITY);
-        widget->cellOrientations.assign(cells, IDENTITY);
+        widget->movedCells.clear();
     }
 
     Widget& operator*() { return *widget; }
@@ -71,7 +69,7 @@ struct Rgba {
 };
 
 // Pixel (x, y) of the read-back buffer, y counted from the bottom row. The
-// buffer holds each pixel as B, G, R, A bytes.
+// buffer holds each pixel as R, G, B, A bytes.
 Rgba readBackPixel(Widget& w, int x, int y) {
     glBindBuffer(GL_PIXEL_PACK_BUFFER, w.pixelBuffer.get());
     const auto* bytes = static_cast<const unsigned char*>(
@@ -80,7 +78,7 @@ Rgba readBackPixel(Widget& w, int x, int y) {
     if (bytes) {
         const unsigned char* p =
             bytes + (static_cast<size_t>(y) * w.frameWidth + x) * 4;
-        pixel = {p[2], p[1], p[0], p[3]};
+        pixel = {p[0], p[1], p[2], p[3]};
     }
     glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
@@ -345,9 +343,9 @@ TEST(Widget, PanAndZoomDragsChangeTheViewOfTheCellUnderTheCursor) {
         w.setGrid(2, 2);
         drag(*w, c.button, c.mods, c.from, c.path);
         for (int cell = 0; cell < 4; ++cell) {
-            expectMat4Near(w->cellViews[cell], cell == c.cell ? c.view : I,
+            expectMat4Near(w->cellView(cell).view, cell == c.cell ? c.view : I,
                            "view");
-            EXPECT_TRUE(isIdentity(w->cellOrientations[cell]));
+            EXPECT_TRUE(isIdentity(w->cellView(cell).orientation));
         }
     }
 }
@@ -358,15 +356,15 @@ TEST(Widget, CtrlMiddlePressResetsTheCellUnderTheCursor) {
     const glm::mat4 moved = glm::translate(IDENTITY, {0.3f, 0.2f, 0.f});
     const glm::mat4 turned = glm::rotate(IDENTITY, 0.5f, {0.f, 1.f, 0.f});
     for (int cell = 0; cell < 4; ++cell) {
-        w->cellViews[cell] = moved;
-        w->cellOrientations[cell] = turned;
+        w->movedCellView(cell).view = moved;
+        w->movedCellView(cell).orientation = turned;
     }
     // Row 1, column 1: no move needed.
     w->mouseButtonAt(GLFW_MOUSE_BUTTON_MIDDLE, GLFW_PRESS, GLFW_MOD_CONTROL,
                      150.f, 100.f);
     for (int cell = 0; cell < 4; ++cell) {
-        EXPECT_EQ(w->cellViews[cell], cell == 3 ? IDENTITY : moved) << cell;
-        EXPECT_EQ(w->cellOrientations[cell], cell == 3 ? IDENTITY : turned)
+        EXPECT_EQ(w->cellView(cell).view, cell == 3 ? IDENTITY : moved) << cell;
+        EXPECT_EQ(w->cellView(cell).orientation, cell == 3 ? IDENTITY : turned)
             << cell;
     }
     // Ctrl + middle release, and Alt + middle press, reset nothing.
@@ -374,8 +372,59 @@ TEST(Widget, CtrlMiddlePressResetsTheCellUnderTheCursor) {
                      50.f, 30.f);
     w->mouseButtonAt(GLFW_MOUSE_BUTTON_MIDDLE, GLFW_PRESS, GLFW_MOD_ALT, 50.f,
                      30.f);
-    EXPECT_EQ(w->cellViews[0], moved);
-    EXPECT_EQ(w->cellOrientations[0], turned);
+    EXPECT_EQ(w->cellView(0).view, moved);
+    EXPECT_EQ(w->cellView(0).orientation, turned);
+}
+
+// The finest grid (a cell per pixel) keeps a view only for the cells that
+// mouse input moved: they keep theirs, every other cell is identity, and
+// looking cells up stores nothing. Ctrl + middle press and a new grid put
+// cells back to identity.
+TEST(Widget, FinestGridKeepsOnlyTheViewsOfMovedCells) {
+    CurrentWidget w(true, 400, 300);
+    w->setGrid(300, 400);
+    ASSERT_EQ(w->cellWidth, 1);
+    ASSERT_EQ(w->cellHeight, 1);
+    EXPECT_TRUE(w->movedCells.empty());
+
+    const float up10 = static_cast<float>(std::pow(10.0, double(0.005f)));
+    const size_t panned = 10 * 400 + 20;    // row 10, column 20
+    const size_t zoomed = 299 * 400 + 399;  // the last cell
+    const size_t turned = 150 * 400 + 200;
+    drag(*w, GLFW_MOUSE_BUTTON_LEFT, 0, {20.5f, 10.5f}, {{30.5f, 0.5f}});
+    drag(*w, GLFW_MOUSE_BUTTON_LEFT, GLFW_MOD_CONTROL, {399.5f, 299.5f},
+         {{399.5f, 289.5f}});
+    drag(*w, GLFW_MOUSE_BUTTON_RIGHT, 0, {200.5f, 150.5f}, {{210.5f, 150.5f}});
+    EXPECT_EQ(w->movedCells.size(), 3u);
+    expectMat4Near(w->cellView(panned).view,
+                   glm::translate(IDENTITY, {0.05f, 0.05f, 0.f}), "panned");
+    expectMat4Near(w->cellView(zoomed).view, glm::scale(IDENTITY, glm::vec3(up10)),
+                   "zoomed");
+    EXPECT_TRUE(isIdentity(w->cellView(turned).view));
+    EXPECT_FALSE(isIdentity(w->cellView(turned).orientation));
+
+    // Every other cell, looked up, is identity and is not kept.
+    for (size_t cell = 0; cell < 300 * 400; ++cell) {
+        if (cell == panned || cell == zoomed || cell == turned) continue;
+        const plenx::wtk::Widget::CellView& v = w->cellView(cell);
+        if (!isIdentity(v.view) || !isIdentity(v.orientation)) {
+            ADD_FAILURE() << "cell " << cell << " moved";
+            break;
+        }
+    }
+    EXPECT_EQ(w->movedCells.size(), 3u);
+
+    w->mouseButtonAt(GLFW_MOUSE_BUTTON_MIDDLE, GLFW_PRESS, GLFW_MOD_CONTROL,
+                     20.5f, 10.5f);
+    EXPECT_TRUE(isIdentity(w->cellView(panned).view));
+    EXPECT_EQ(w->movedCells.size(), 2u);
+    expectMat4Near(w->cellView(zoomed).view, glm::scale(IDENTITY, glm::vec3(up10)),
+                   "zoomed, after the reset of another cell");
+
+    w->setGrid(300, 400);
+    EXPECT_TRUE(w->movedCells.empty());
+    EXPECT_TRUE(isIdentity(w->cellView(zoomed).view));
+    EXPECT_TRUE(isIdentity(w->cellView(turned).orientation));
 }
 
 TEST(Widget, RightDragRotatesOrientationByTheTrackballAngle) {
@@ -387,7 +436,7 @@ TEST(Widget, RightDragRotatesOrientationByTheTrackballAngle) {
     // Pressing and "moving" to the same spot turns nothing.
     w->mouseButtonAt(GLFW_MOUSE_BUTTON_RIGHT, GLFW_PRESS, 0, 100.f, 75.f);
     w->cursorHandler(100.f, 75.f);
-    EXPECT_TRUE(isIdentity(w->cellOrientations[0]));
+    EXPECT_TRUE(isIdentity(w->cellView(0).orientation));
 
     // A drag of 20 units to the right near the centre.
     w->cursorHandler(120.f, 75.f);
@@ -396,14 +445,14 @@ TEST(Widget, RightDragRotatesOrientationByTheTrackballAngle) {
     const float angle = std::acos(glm::dot(p1, p2));
     ASSERT_GT(angle, 0.05f);
     ASSERT_LT(angle, 0.5f);
-    const glm::mat4& o = w->cellOrientations[0];
+    const glm::mat4& o = w->cellView(0).orientation;
     // The cosine of a rotation's angle is (trace - 1) / 2: the turn is the
     // angle in radians, about the vertical axis, to the right.
     const float cosine = (o[0][0] + o[1][1] + o[2][2] - 1.f) / 2.f;
     EXPECT_NEAR(cosine, std::cos(angle), 1e-5f);
     expectMat4Near(o, glm::rotate(IDENTITY, angle, {0.f, 1.f, 0.f}),
                    "orientation");
-    EXPECT_TRUE(isIdentity(w->cellViews[0]));
+    EXPECT_TRUE(isIdentity(w->cellView(0).view));
 }
 
 TEST(Widget, RightDragAxisIsTakenInTheCellsViewSpace) {
@@ -413,11 +462,11 @@ TEST(Widget, RightDragAxisIsTakenInTheCellsViewSpace) {
     // about its x axis.
     const glm::mat4 view = glm::rotate(IDENTITY, glm::half_pi<float>(),
                                        {0.f, 0.f, 1.f});
-    w->cellViews[0] = view;
+    w->movedCellView(0).view = view;
     drag(*w, GLFW_MOUSE_BUTTON_RIGHT, 0, {100, 75}, {{120, 75}});
-    const glm::mat4& o = w->cellOrientations[0];
+    const glm::mat4& o = w->cellView(0).orientation;
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(o[0][i], i == 0 ? 1.f : 0.f, 1e-5f);
-    EXPECT_EQ(w->cellViews[0], view);
+    EXPECT_EQ(w->cellView(0).view, view);
 }
 
 TEST(Widget, EventsOutsideTheGridAreIgnored) {
@@ -446,15 +495,15 @@ TEST(Widget, EventsOutsideTheGridAreIgnored) {
         w->mouseButtonAt(GLFW_MOUSE_BUTTON_MIDDLE, GLFW_PRESS, GLFW_MOD_CONTROL,
                          c.at.x, c.at.y);
         for (size_t i = 0; i < 6; ++i) {
-            EXPECT_TRUE(isIdentity(w->cellViews[i])) << i;
-            EXPECT_TRUE(isIdentity(w->cellOrientations[i])) << i;
+            EXPECT_TRUE(isIdentity(w->cellView(i).view)) << i;
+            EXPECT_TRUE(isIdentity(w->cellView(i).orientation)) << i;
         }
     }
 
     // A drag that leaves the window pans its cell until the cursor has left,
     // then stops.
     drag(*w, GLFW_MOUSE_BUTTON_LEFT, 0, {30, 30}, {{-10, 30}, {-50, 30}});
-    expectMat4Near(w->cellViews[0], glm::translate(IDENTITY, {-0.2f, 0.f, 0.f}),
+    expectMat4Near(w->cellView(0).view, glm::translate(IDENTITY, {-0.2f, 0.f, 0.f}),
                    "view");
 }
 
@@ -467,14 +516,14 @@ TEST(Widget, ZeroSizeCellsTakeNoEvents) {
     drag(*w, GLFW_MOUSE_BUTTON_LEFT, 0, {0, 10}, {{1, 5}});
     w->mouseButtonAt(GLFW_MOUSE_BUTTON_MIDDLE, GLFW_PRESS, GLFW_MOD_CONTROL, 0.f,
                      10.f);
-    for (size_t i = 0; i < 6; ++i) EXPECT_TRUE(isIdentity(w->cellViews[i])) << i;
+    for (size_t i = 0; i < 6; ++i) EXPECT_TRUE(isIdentity(w->cellView(i).view)) << i;
 }
 
 TEST(Widget, FramebufferResizeKeepsMatricesAndRemakesTheReadBackBuffer) {
     CurrentWidget w;
     w.setGrid(2, 2);
     drag(*w, GLFW_MOUSE_BUTTON_LEFT, 0, {50, 30}, {{60, 30}});
-    const glm::mat4 panned = w->cellViews[0];
+    const glm::mat4 panned = w->cellView(0).view;
     ASSERT_FALSE(isIdentity(panned));
 
     w->framebufferSizeHandler(301, 201);
@@ -484,8 +533,8 @@ TEST(Widget, FramebufferResizeKeepsMatricesAndRemakesTheReadBackBuffer) {
     EXPECT_EQ(w->cellHeight, 100);
     EXPECT_EQ(w->rows, 2);
     EXPECT_EQ(w->cols, 2);
-    EXPECT_EQ(w->cellViews[0], panned);
-    EXPECT_EQ(w->cellViews.size(), 4u);
+    EXPECT_EQ(w->cellView(0).view, panned);
+    EXPECT_EQ(w->movedCells.size(), 1u);
     // The callback itself does no OpenGL work.
     EXPECT_EQ(bufferSize(w->pixelBuffer.get()), 200 * 150 * 4);
 

@@ -50,16 +50,19 @@ std::ostream& operator<<(std::ostream& os, const Rect& r) {
 }
 
 // Fills whatever the window lets it draw into with one colour, and records
-// the rectangle it was handed and the viewport and scissor it found.
+// the rectangle and view it was handed and the viewport and scissor it
+// found.
 class FillRenderable : public AbstractRenderable {
   public:
     FillRenderable(float r, float g, float b) : fill{r, g, b} {}
 
     void render(const int windowId, const int x, const int y, const int width,
-                const int height, const glm::mat4&, const glm::mat4&) override {
+                const int height, const glm::mat4& viewGiven,
+                const glm::mat4&) override {
         ++calls;
         lastWindowId = windowId;
         given = {x, y, width, height};
+        view = viewGiven;
         GLint box[4];
         glGetIntegerv(GL_VIEWPORT, box);
         viewport = {box[0], box[1], box[2], box[3]};
@@ -76,6 +79,7 @@ class FillRenderable : public AbstractRenderable {
     int lastWindowId = -1;
     Rect given{}, viewport{}, scissor{};
     bool scissorOn = false;
+    glm::mat4 view{1.0f};
 };
 
 std::shared_ptr<FillRenderable> fill(float r, float g, float b) {
@@ -376,9 +380,41 @@ TEST(WindowCells, RenderableGetsTheInsetRectangleItDrawsInto) {
     }
 
     // A new grid, even of the same shape, resets every cell's view.
-    window->getWidget()->cellViews[4] = glm::scale(IDENTITY, glm::vec3(2.f));
+    window->getWidget()->movedCellView(4).view =
+        glm::scale(IDENTITY, glm::vec3(2.f));
     window->grid(2, 3);
-    EXPECT_EQ(window->getWidget()->cellViews[4], IDENTITY);
+    EXPECT_EQ(window->getWidget()->cellView(4).view, IDENTITY);
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+}
+
+// In the finest grid a window allows, a cell per pixel, a cell moved by the
+// mouse draws with its view and every other with identity; drawing keeps
+// no view for the cells it draws.
+TEST(WindowCells, FinestGridDrawsMovedCellsWithTheirViews) {
+    Window window = makeWindow(200, 150);
+    window->grid(150, 200);
+    plenx::wtk::Widget& widget = *window->getWidget();
+    ASSERT_EQ(widget.cellWidth, 1);
+    // A pan of the cell in row 40, column 70.
+    widget.mouseButtonAt(0, 1, 0, 70.5f, 40.5f);
+    widget.cursorHandler(80.5f, 40.5f);
+    widget.mouseButtonAt(0, 0, 0, 80.5f, 40.5f);
+    ASSERT_EQ(widget.movedCells.size(), 1u);
+    const glm::mat4 panned = glm::translate(IDENTITY, {0.005f * 10.f, 0.f, 0.f});
+
+    const struct {
+        int row, col;
+        glm::mat4 view;
+    } cells[] = {{40, 70, panned}, {40, 71, IDENTITY}, {0, 0, IDENTITY},
+                 {149, 199, IDENTITY}};
+    for (const auto& cell : cells) {
+        SCOPED_TRACE(testing::Message() << cell.row << ", " << cell.col);
+        auto probe = fill(0, 0, 1);
+        window->draw(cell.row, cell.col, probe, nullptr);
+        EXPECT_EQ(probe->calls, 1);
+        EXPECT_EQ(probe->view, cell.view);
+    }
+    EXPECT_EQ(widget.movedCells.size(), 1u);
     EXPECT_EQ(glGetError(), GL_NO_ERROR);
 }
 

@@ -3,6 +3,8 @@
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -13,6 +15,26 @@ namespace test {
 bool near(const Rgba& c, int r, int g, int b, int tolerance) {
     return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance &&
            std::abs(c.b - b) <= tolerance;
+}
+
+bool covers(const Rgba& c, int r, int g, int b, int tolerance) {
+    const int colour[3] = {r, g, b};
+    const int seen[3] = {c.r, c.g, c.b};
+    // The share of the pixel covered, from the channel the colour takes
+    // furthest from white.
+    int k = 0;
+    for (int i = 1; i < 3; ++i)
+        if (colour[i] < colour[k]) k = i;
+    const int depth = 255 - colour[k];
+    if (depth == 0) return near(c, r, g, b, tolerance);
+    const double share = std::min(1.0, (255.0 - seen[k]) / depth);
+    // Two samples of four make a half, which rounds just below it.
+    if (share < 0.45) return false;
+    for (int i = 0; i < 3; ++i) {
+        const double expected = 255.0 - share * (255 - colour[i]);
+        if (std::abs(seen[i] - expected) > tolerance) return false;
+    }
+    return true;
 }
 
 Picture Picture::load(const std::string& path) {

@@ -16,6 +16,13 @@ struct Rgba {
 /// Whether every channel of `c` is within `tolerance` of (r, g, b).
 bool near(const Rgba& c, int r, int g, int b, int tolerance = 8);
 
+/// Whether `c` is (r, g, b) drawn over white covering at least about half
+/// of the pixel, within `tolerance` once that share is taken into account:
+/// the pixels of a thin line, which the window shows antialiased (its
+/// samples averaged), so that a line of one pixel shares its colour
+/// between two rows or columns.
+bool covers(const Rgba& c, int r, int g, int b, int tolerance = 8);
+
 /// A picture as a person sees it: x from the left, y from the top.
 class Picture {
   public:

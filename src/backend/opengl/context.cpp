@@ -84,6 +84,7 @@ void deleteNow(GLKind kind, GLuint name) {
         case GLKind::Texture: glDeleteTextures(1, &name); break;
         case GLKind::Program: glDeleteProgram(name); break;
         case GLKind::Shader: glDeleteShader(name); break;
+        case GLKind::Renderbuffer: glDeleteRenderbuffers(1, &name); break;
         case GLKind::VertexArray: glDeleteVertexArrays(1, &name); break;
     }
 }
@@ -213,6 +214,11 @@ const std::vector<glbinding::AbstractFunction*>& functionsResolvedAtOnce() {
         &B::Uniform4fv, &B::UniformBlockBinding, &B::UniformMatrix4fv,
         &B::UnmapBuffer, &B::UseProgram, &B::VertexAttribDivisor,
         &B::VertexAttribPointer, &B::Viewport,
+        // The resolve of the frame read back (wtk::Widget).
+        &B::BindFramebuffer, &B::BindRenderbuffer, &B::BlitFramebuffer,
+        &B::DeleteFramebuffers, &B::DeleteRenderbuffers,
+        &B::FramebufferRenderbuffer,
+        &B::GenFramebuffers, &B::GenRenderbuffers, &B::RenderbufferStorage,
     };
     return functions;
 }

@@ -124,7 +124,7 @@ const std::vector<glbinding::AbstractFunction*>& functionsResolvedAtOnce();
 void registerLiveWindow(int windowId);
 void unregisterLiveWindow(int windowId);
 
-enum class GLKind { Buffer, Texture, Program, Shader, VertexArray };
+enum class GLKind { Buffer, Texture, Program, Shader, Renderbuffer, VertexArray };
 
 /// Deletes a share-group object now when its group is current, later when
 /// the group is current again, or never when the group is gone.
@@ -140,7 +140,8 @@ size_t pendingSharedNames(int groupId);
 /// context is current, later when it is, or never when the window is gone.
 void releaseVertexArray(int windowId, GLuint name);
 
-/// An owned share-group name (buffer, texture, program or shader).
+/// An owned share-group name (buffer, texture, program, shader or
+/// renderbuffer).
 template <GLKind K>
 class GLObject {
   public:
@@ -188,6 +189,7 @@ using GLBuffer = GLObject<GLKind::Buffer>;
 using GLTexture = GLObject<GLKind::Texture>;
 using GLProgram = GLObject<GLKind::Program>;
 using GLShader = GLObject<GLKind::Shader>;
+using GLRenderbuffer = GLObject<GLKind::Renderbuffer>;
 
 /// A new buffer of `size` bytes on `target`, without contents, left unbound.
 /// A size that OpenGL could not allocate (GL_OUT_OF_MEMORY) is refused with

@@ -350,11 +350,21 @@ void MakeContextCurrent(const window_impl* window) {
 void renderToViewport(AbstractRenderable& renderable, const int windowId,
                       const int x, const int y, const int width,
                       const int height) {
+    const char* const function =
+        "void plenx::opengl::renderToViewport(plenx::opengl::"
+        "AbstractRenderable &, int, int, int, int, int)";
+    if (width < 0 || height < 0) {
+        PN_THROW_ARG(function, width < 0 ? 4 : 5, "width >= 0 && height >= 0");
+    }
     requireContext();
+    // The renderable keeps its vertex arrays under the window's id: they
+    // must be made in that window's own context, the one current here.
+    if (currentContext().windowId != windowId) {
+        PN_THROW_ARG(function, 1,
+                     "the window whose context is current on this thread");
+    }
     if (!renderable.drawableIn(currentContext().group.get())) {
-        PN_THROW_ARG("void plenx::opengl::renderToViewport(plenx::opengl::"
-                     "AbstractRenderable &, int, int, int, int, int)",
-                     0, SHARED_OBJECTS);
+        PN_THROW_ARG(function, 0, SHARED_OBJECTS);
     }
     glViewport(x, y, width, height);
     renderable.render(windowId, x, y, width, height, IDENTITY, IDENTITY);
@@ -511,8 +521,9 @@ void window_impl::show() { widget->show(); }
 bool window_impl::close() const { return widget->close(); }
 
 void window_impl::grid(int rows, int cols) {
-    // A grid is set whole or not at all: the counts are checked, and the
-    // cell matrices made, before anything changes.
+    // A grid is set whole or not at all: the counts are checked before
+    // anything changes. Setting it allocates nothing (cells keep a view of
+    // their own only once the mouse moves them).
     const char* const function =
         "void plenx::opengl::window_impl::grid(int, int)";
     if (rows < 1 || cols < 1) {
@@ -524,11 +535,7 @@ void window_impl::grid(int rows, int cols) {
                      "cells of at least one pixel: rows <= framebuffer height "
                      "&& columns <= framebuffer width");
     }
-    try {
-        widget->setGrid(rows, cols);
-    } catch (const std::bad_alloc&) {
-        PN_THROW_ARG(function, 0, "rows x columns cells that memory holds");
-    }
+    widget->setGrid(rows, cols);
 
     MakeContextCurrent(this);
     glViewport(0, 0, widget->frameWidth, widget->frameHeight);
@@ -558,8 +565,9 @@ void window_impl::draw(const std::shared_ptr<AbstractRenderable>& renderable) {
     // A renderable that neither writes nor tests depth (an image) is drawn
     // with the test off: over a freshly cleared buffer it would always pass.
     const CapabilityScope depth(GL_DEPTH_TEST, renderable->usesDepthTest());
+    const wtk::Widget::CellView& first = widget->cellView(0);
     renderable->render(windowId, 0, 0, widget->frameWidth, widget->frameHeight,
-                       widget->cellViews[0], widget->cellOrientations[0]);
+                       first.view, first.orientation);
 
     widget->swapBuffers();
     widget->pollEvents();
@@ -605,9 +613,9 @@ void window_impl::draw(int row, int col,
         renderable->setColorMapUBOParams(colorMapBuffer, colorMapLength);
         const CapabilityScope depth(GL_DEPTH_TEST,
                                     renderable->usesDepthTest());
-        renderable->render(windowId, areaX, areaY, areaW, areaH,
-                           widget->cellViews[cell],
-                           widget->cellOrientations[cell]);
+        const wtk::Widget::CellView& view = widget->cellView(cell);
+        renderable->render(windowId, areaX, areaY, areaW, areaH, view.view,
+                           view.orientation);
     }
     glViewport(x, y, cellW, cellH);
 
@@ -683,12 +691,12 @@ void window_impl::saveFrameBuffer(const char* path) {
         PN_THROW(SAVE_FUNCTION, "Framebuffer read-back could not be mapped",
                  PN_ERR_OPENGL);
     }
-    // Both sides keep the bottom row first. The read-back holds B, G, R, A
-    // bytes (see Widget::swapBuffers), which is FreeImage's own order on
-    // little-endian machines: there rows are copied whole; elsewhere each
-    // pixel's channels go where FreeImage wants them.
-    constexpr bool sameOrder = FI_RGBA_BLUE == 0 && FI_RGBA_GREEN == 1 &&
-                               FI_RGBA_RED == 2 && FI_RGBA_ALPHA == 3;
+    // Both sides keep the bottom row first. The read-back holds R, G, B, A
+    // bytes (see Widget::swapBuffers); where that is not FreeImage's own
+    // order (B, G, R, A on little-endian machines) each pixel's channels go
+    // where FreeImage wants them.
+    constexpr bool sameOrder = FI_RGBA_RED == 0 && FI_RGBA_GREEN == 1 &&
+                               FI_RGBA_BLUE == 2 && FI_RGBA_ALPHA == 3;
     for (int r = 0; r < h; ++r) {
         const uint8_t* src = source + static_cast<size_t>(r) * rowBytes;
         BYTE* dst = scanline0 + static_cast<size_t>(r) * pitch;
@@ -697,9 +705,9 @@ void window_impl::saveFrameBuffer(const char* path) {
             continue;
         }
         for (int j = 0; j < w; ++j, src += 4, dst += 4) {
-            dst[FI_RGBA_BLUE] = src[0];
+            dst[FI_RGBA_RED] = src[0];
             dst[FI_RGBA_GREEN] = src[1];
-            dst[FI_RGBA_RED] = src[2];
+            dst[FI_RGBA_BLUE] = src[2];
             dst[FI_RGBA_ALPHA] = src[3];
         }
     }

@@ -122,7 +122,10 @@ void MakeContextCurrent(const window_impl* window);
 /// context current on this thread, with identity view and orientation, using
 /// the vertex arrays of window `windowId`. Makes nothing current, clears
 /// nothing, hands over no colour map and presents nothing: the render calls
-/// of both interfaces.
+/// of both interfaces. ArgumentError, before any OpenGL call, for a
+/// negative width or height, for a window other than the one whose context
+/// this thread has current, and for a renderable made in a share group
+/// other than that context's.
 void renderToViewport(AbstractRenderable& renderable, int windowId, int x,
                       int y, int width, int height);
 

@@ -19,6 +19,7 @@
 #include <tuple>
 #include <vector>
 
+using plenx::test::covers;
 using plenx::test::near;
 using plenx::test::Picture;
 using plenx::test::Rgba;
@@ -659,9 +660,10 @@ TEST_F(Chart3dTest, LineColouredByHeight) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.height);
         const Point at = toPixels(ndcOf(0.375, 0.25, 2 * c.height - 1), w, h);
-        // Sixths are where one channel turns: allow for that blend.
+        // Sixths are where one channel turns: allow for that blend (and
+        // for the line's antialiased edges).
         EXPECT_TRUE(anyNear(p, at.x, at.y, 1, [&](const Rgba& px) {
-            return near(px, c.r, c.g, c.b, 50);
+            return covers(px, c.r, c.g, c.b, 50);
         }));
     }
     // Nothing of the line's colours beside it.
@@ -691,7 +693,7 @@ TEST_F(Chart3dTest, LineCutAtTheBox) {
             SCOPED_TRACE(height);
             const Point at = toPixels(ndcOf(0.375, 0.25, 2 * height - 1), w, h);
             EXPECT_TRUE(anyNear(p, at.x, at.y, 1, [&](const Rgba& px) {
-                return c.perVertexColours ? near(px, 0, 0, 255, 50)
+                return c.perVertexColours ? covers(px, 0, 0, 255, 50)
                                           : !isWhite(px) && !isGrey(px);
             }));
         }
@@ -723,7 +725,8 @@ TEST_F(Chart3dTest, DrawnOverAWindowIntoACellAndIntoAViewport) {
     };
     pn_window window = open(1200, 600);
     pn_chart chart = chart3d();
-    auto black = [](const Rgba& c) { return c.r < 100 && c.g < 100 && c.b < 100; };
+    // Black lines, antialiased: at least half of a pixel black.
+    auto black = [](const Rgba& c) { return covers(c, 0, 0, 0, 40); };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Picture p;

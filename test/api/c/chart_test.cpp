@@ -20,6 +20,7 @@
 #include <vector>
 
 using plenx::test::anyNear;
+using plenx::test::covers;
 using plenx::test::Area;
 using plenx::test::Box;
 using plenx::test::boxOf;
@@ -224,18 +225,20 @@ TEST_F(ChartTest, LinesAreMappedIntoAndClippedToThePlotArea) {
     ASSERT_EQ(pn_set_chart_legend_position(chart, 5, 5), PN_SUCCESS);
     const Picture p = draw(window, chart);
     const Area a = plotArea(800, 600);
-    auto blue = [](const Rgba& c) { return near(c, 0, 0, 255, 60); };
+    // The lines are antialiased: at least half of a pixel of each colour.
+    auto red = [](const Rgba& c) { return covers(c, 255, 0, 0, 60); };
+    auto blue = [](const Rgba& c) { return covers(c, 0, 0, 255, 60); };
 
     for (double f : {0.01, 0.02, 0.3, 0.7, 0.98, 0.99}) {
         SCOPED_TRACE(f);
-        EXPECT_TRUE(anyNear(p, a.x(f), a.y(f), 1, isRed));
+        EXPECT_TRUE(anyNear(p, a.x(f), a.y(f), 1, red));
         // Off the diagonal the line leaves no colour.
         EXPECT_FALSE(anyNear(p, a.x(f) + 6, a.y(f) - 6, 1, isRed));
     }
     // It runs into both corners of the border, a few pixels aside (the
     // tick bars cover the lower-left corner).
-    EXPECT_TRUE(anyNear(p, a.left + 3, a.bottom + 2, 2, isRed));
-    EXPECT_TRUE(anyNear(p, a.right - 2, a.top - 2, 1, isRed));
+    EXPECT_TRUE(anyNear(p, a.left + 3, a.bottom + 2, 2, red));
+    EXPECT_TRUE(anyNear(p, a.right - 2, a.top - 2, 1, red));
     // And no further: nothing red outside the plot area.
     EXPECT_EQ(p.count(0, 0, 800, 600,
                       [](const Rgba& c) { return isRed(c); }),

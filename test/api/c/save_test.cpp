@@ -7,8 +7,12 @@
 #include <plenx.h>
 
 #include <FreeImage.h>
+#include <GL/glcorearb.h>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +42,68 @@ std::string leadingBytes(const std::string& path, size_t count) {
 const std::string PNG_MAGIC = "\x89PNG";
 
 bool isWhite(const Rgba& p) { return p.r == 255 && p.g == 255 && p.b == 255; }
+
+// Pixels whose colour differs between two pictures of one size.
+int differing(const Picture& a, const Picture& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const Rgba p = a.at(x, y), q = b.at(x, y);
+            if (p.r != q.r || p.g != q.g || p.b != q.b) ++n;
+        }
+    return n;
+}
+
+// OpenGL as a caller holding the window's context reaches it: through GLX.
+template <typename Function>
+Function glFunction(const char* name) {
+    using GetProc = void* (*)(const unsigned char*);
+    static const auto getProc = reinterpret_cast<GetProc>(
+        dlsym(RTLD_DEFAULT, "glXGetProcAddressARB"));
+    return getProc ? reinterpret_cast<Function>(
+                         getProc(reinterpret_cast<const unsigned char*>(name)))
+                   : nullptr;
+}
+
+// The OpenGL calls the test makes itself, in the context current.
+struct CallerGL {
+#define PN_TEST_GL(type, name) type name = glFunction<type>("gl" #name)
+    PN_TEST_GL(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers);
+    PN_TEST_GL(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers);
+    PN_TEST_GL(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer);
+    PN_TEST_GL(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer);
+    PN_TEST_GL(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers);
+    PN_TEST_GL(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers);
+    PN_TEST_GL(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer);
+    PN_TEST_GL(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage);
+    PN_TEST_GL(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer);
+    PN_TEST_GL(PFNGLREADBUFFERPROC, ReadBuffer);
+    PN_TEST_GL(PFNGLREADPIXELSPROC, ReadPixels);
+    PN_TEST_GL(PFNGLGETINTEGERVPROC, GetIntegerv);
+    PN_TEST_GL(PFNGLISENABLEDPROC, IsEnabled);
+    PN_TEST_GL(PFNGLENABLEPROC, Enable);
+    PN_TEST_GL(PFNGLDISABLEPROC, Disable);
+    PN_TEST_GL(PFNGLSCISSORPROC, Scissor);
+    PN_TEST_GL(PFNGLGETERRORPROC, GetError);
+#undef PN_TEST_GL
+
+    // The frame in the window's back buffer, read straight or first
+    // resolved into a single-sample framebuffer of `target`'s by a blit.
+    Picture backBuffer(int w, int h, GLuint target) const {
+        BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        ReadBuffer(GL_BACK);
+        if (target) {
+            BindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+            BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                            GL_NEAREST);
+            BindFramebuffer(GL_READ_FRAMEBUFFER, target);
+        }
+        std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+        ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        BindFramebuffer(GL_FRAMEBUFFER, 0);
+        return Picture::fromBottomUp(w, h, rgba);
+    }
+};
 
 class SaveTest : public ::testing::Test {
   protected:
@@ -287,4 +353,103 @@ TEST_F(SaveTest, BlendedDrawingLeavesTheFrameOpaque) {
     pn_destroy_image(picture);
     pn_destroy_histogram(bars);
     pn_destroy_plot(squares);
+}
+
+// The frame saved is the frame the window shows: its samples resolved
+// (antialiased edges), as a blit of the back buffer into a single-sample
+// framebuffer gives them, made here by the test itself just before the
+// swap; not the back buffer read straight, whose samples are not resolved
+// here. Shown or hidden alike. The caller's framebuffer bindings and
+// scissor test are as they were after a swap, and the frame saved the same.
+TEST_F(SaveTest, SavedFrameIsTheResolvedFrameShown) {
+    const CallerGL gl;
+    ASSERT_NE(gl.BlitFramebuffer, nullptr);
+    const int w = 200, h = 150;
+    for (const bool visible : {false, true}) {
+        SCOPED_TRACE(visible ? "visible" : "hidden");
+        pn_window shown = nullptr;
+        if (visible) {
+            ASSERT_EQ(pn_create_window(&shown, w, h, "shown", nullptr, false),
+                      PN_SUCCESS);
+        }
+        const pn_window drawn = visible ? shown : window;
+        ASSERT_EQ(pn_make_window_current(drawn), PN_SUCCESS);
+        pn_chart lines = nullptr;
+        ASSERT_EQ(pn_create_chart(&lines, PN_CHART_2D), PN_SUCCESS);
+        ASSERT_EQ(pn_set_chart_axes_limits(lines, 0, 1, -1, 1, 0, 0), PN_SUCCESS);
+        pn_plot wave = nullptr;
+        ASSERT_EQ(pn_add_plot_to_chart(&wave, lines, 64, PN_FLOAT, PN_PLOT_LINE,
+                                       PN_MARKER_NONE),
+                  PN_SUCCESS);
+        ASSERT_EQ(pn_set_plot_color(wave, 1, 0, 0, 1), PN_SUCCESS);
+        std::vector<float> xy;
+        for (int i = 0; i < 64; ++i) {
+            xy.push_back(i / 63.f);
+            xy.push_back(std::sin(i / 5.f));
+        }
+        unsigned vbo = 0;
+        ASSERT_EQ(pn_get_plot_vertex_buffer(&vbo, wave), PN_SUCCESS);
+        ASSERT_EQ(pn_update_vertex_buffer(vbo, xy.size() * sizeof(float), xy.data()),
+                  PN_SUCCESS);
+
+        ASSERT_EQ(pn_setup_window_grid(1, 1, drawn), PN_SUCCESS);  // clears
+        ASSERT_EQ(pn_render_chart(drawn, lines, 0, 0, w, h), PN_SUCCESS);
+
+        GLuint target = 0, color = 0;
+        gl.GenRenderbuffers(1, &color);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, color);
+        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
+        gl.GenFramebuffers(1, &target);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, target);
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                   GL_RENDERBUFFER, color);
+        const Picture resolved = gl.backBuffer(w, h, target);
+        const Picture straight = gl.backBuffer(w, h, 0);
+        ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+        // The frame has edges whose samples differ: resolving tells.
+        ASSERT_GT(resolved.ink(0, 0, w, h), 1000);
+        ASSERT_GT(differing(resolved, straight), 100);
+
+        ASSERT_EQ(pn_swap_window_buffers(drawn), PN_SUCCESS);
+        auto saveDrawn = [&](const char* name) {
+            const std::string path = tempPath(name);
+            EXPECT_EQ(pn_save_window_framebuffer(path.c_str(), drawn), PN_SUCCESS)
+                << takeLastError();
+            return Picture::load(path);
+        };
+        const Picture saved = saveDrawn("resolved.png");
+        ASSERT_EQ(saved.width(), w);
+        ASSERT_EQ(saved.height(), h);
+        EXPECT_EQ(differing(saved, resolved), 0);
+
+        // The same frame again, with the caller's own framebuffer bound and
+        // a scissor box set when it is presented.
+        ASSERT_EQ(pn_render_chart(drawn, lines, 0, 0, w, h), PN_SUCCESS);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, target);
+        gl.Enable(GL_SCISSOR_TEST);
+        gl.Scissor(5, 6, 7, 8);
+        ASSERT_EQ(pn_swap_window_buffers(drawn), PN_SUCCESS);
+        GLint reading = -1, drawing = -1, box[4] = {};
+        gl.GetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &reading);
+        gl.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawing);
+        gl.GetIntegerv(GL_SCISSOR_BOX, box);
+        EXPECT_EQ(reading, static_cast<GLint>(target));
+        EXPECT_EQ(drawing, static_cast<GLint>(target));
+        EXPECT_EQ(gl.IsEnabled(GL_SCISSOR_TEST), GL_TRUE);
+        EXPECT_EQ(box[0], 5);
+        EXPECT_EQ(box[3], 8);
+        gl.Disable(GL_SCISSOR_TEST);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl.DeleteFramebuffers(1, &target);
+        gl.DeleteRenderbuffers(1, &color);
+        EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_EQ(differing(saveDrawn("again.png"), resolved), 0);
+
+        EXPECT_EQ(pn_destroy_plot(wave), PN_SUCCESS);
+        EXPECT_EQ(pn_destroy_chart(lines), PN_SUCCESS);
+        if (shown) {
+            EXPECT_EQ(pn_destroy_window(shown), PN_SUCCESS);
+        }
+    }
 }

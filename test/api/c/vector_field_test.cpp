@@ -37,6 +37,9 @@ bool isBlue(const Rgba& c) { return near(c, 0, 0, 255, 60); }
 bool isReddish(const Rgba& c) {
     return c.r > 200 && c.r - c.g > 50 && c.r - c.b > 50;
 }
+bool isBluish(const Rgba& c) {
+    return c.b > 200 && c.b - c.r > 50 && c.b - c.g > 50;
+}
 
 // Arrows are 0.0667 of the plot area's half-width and half-height long
 // (in 2D): 1/30 of the area, a third of it in front of the point.
@@ -409,7 +412,8 @@ TEST_F(VectorField3dTest, ArrowSitsOnTheMarkerOfItsPoint) {
 
     pn_chart markerChart = chart3d(0, 10, -5, 5, 0, 1);
     marker(markerChart, point, 8);
-    const Box blue = boxOf(draw(window, markerChart), 0, 0, w, w, isBlue);
+    // The marker's box as the arrow's: with its antialiased edges.
+    const Box blue = boxOf(draw(window, markerChart), 0, 0, w, w, isBluish);
     ASSERT_GT(blue.count, 20);
     const Point m = centreOf(blue);
     const Point expected = pixelOf(-0.5, 0, 0.5, w);

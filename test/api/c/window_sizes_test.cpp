@@ -12,6 +12,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include <unistd.h>
@@ -32,6 +33,14 @@ namespace {
 
 void report(const char* what, pn_err code) {
     std::fprintf(stderr, "%s %d\n", what, static_cast<int>(code));
+}
+
+// Bytes of the process's memory resident now.
+long residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
 }
 
 class WindowSizes : public ::testing::Test {
@@ -208,4 +217,39 @@ TEST_F(WindowSizes, GridOfOnePixelCellsIsAccepted) {
     EXPECT_EQ(pn_swap_window_buffers(window), PN_SUCCESS);
     pn_destroy_chart(chart);
     pn_destroy_window(window);
+}
+
+// Sets up the finest grid of a 1024 x 1024 window, a cell per pixel, and
+// reports how that went, then draws into its last cell. Runs in a child.
+[[noreturn]] void finestGrid() {
+    pn_window window = nullptr;
+    pn_chart chart = nullptr;
+    pn_create_window(&window, 1024, 1024, "grid", nullptr, true);
+    pn_create_chart(&chart, PN_CHART_2D);
+    int width = 0;
+    int height = 0;
+    pn_get_window_width(&width, window);
+    pn_get_window_height(&height, window);
+    std::fprintf(stderr, "%d x %d\n", width, height);
+    // The first grid clears the window: its buffers are made now.
+    report("grid", pn_setup_window_grid(1, 1, window));
+    const long before = residentBytes();
+    report("grid", pn_setup_window_grid(height, width, window));
+    const long grown = residentBytes() - before;
+    if (grown < (16L << 20))
+        std::fprintf(stderr, "little memory\n");
+    else
+        std::fprintf(stderr, "grew %ld MB\n", grown >> 20);
+    report("cell",
+           pn_draw_chart_to_cell(window, height - 1, width - 1, chart, nullptr));
+    report("swap", pn_swap_window_buffers(window));
+    done();
+}
+
+// Setting up a grid costs little whatever its size: the finest grid of a
+// 1024 x 1024 window (over a million cells) leaves the process less than
+// 16 MB larger, and its last cell draws.
+TEST_F(WindowSizes, FinestGridOfALargeWindowTakesLittleMemory) {
+    EXPECT_EXIT(finestGrid(), ::testing::ExitedWithCode(0),
+                "^1024 x 1024\ngrid 0\ngrid 0\nlittle memory\ncell 0\nswap 0\n$");
 }

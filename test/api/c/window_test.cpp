@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -461,6 +463,119 @@ TEST_F(WindowTest, DrawsTheSameOnEveryThread) {
     // Back on the first thread the window draws as before.
     ASSERT_EQ(pn_draw_chart(window, chart), PN_SUCCESS) << takeLastError();
     EXPECT_EQ(differing(save(window, "again.png"), here), 0);
+}
+
+namespace {
+
+const char* const RENDER_FUNCTION =
+    "void plenx::opengl::renderToViewport(plenx::opengl::AbstractRenderable "
+    "&, int, int, int, int, int)";
+
+// The lines of a text, without their newlines.
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The whole message of a render call refused for argument `index`.
+void expectRenderRefusal(const std::string& text, int index,
+                         const std::string& expected) {
+    const std::vector<std::string> lines = linesOf(text);
+    ASSERT_EQ(lines.size(), 4u) << text;
+    EXPECT_EQ(lines[0], std::string("In function ") + RENDER_FUNCTION);
+    const std::string file = "In file src/backend/opengl/window_impl.cpp:";
+    EXPECT_EQ(lines[1].rfind(file, 0), 0u) << lines[1];
+    EXPECT_EQ(lines[1].find_first_not_of("0123456789", file.size()),
+              std::string::npos)
+        << lines[1];
+    EXPECT_EQ(lines[2], "Invalid argument at index " + std::to_string(index));
+    EXPECT_EQ(lines[3], "Expected : " + expected);
+}
+
+}  // namespace
+
+// A viewport of negative width or height is the caller's error: refused
+// before any OpenGL call (none is left pending), nothing drawn.
+TEST_F(WindowTest, RenderCallsRefuseANegativeViewport) {
+    pn_window window = open(200, 150);
+    pn_chart chart = chartFor(window);
+    pn_image image = nullptr;
+    ASSERT_EQ(pn_create_image(&image, 2, 2, PN_RGBA, PN_UNSIGNED_CHAR), PN_SUCCESS);
+    ASSERT_EQ(pn_setup_window_grid(1, 1, window), PN_SUCCESS);  // clears
+
+    const struct {
+        const char* name;
+        std::function<pn_err()> call;
+        int index;
+    } cases[] = {
+        {"chart, width", [&] { return pn_render_chart(window, chart, 0, 0, -1, 150); }, 4},
+        {"chart, height", [&] { return pn_render_chart(window, chart, 0, 0, 200, -150); }, 5},
+        {"chart, both", [&] { return pn_render_chart(window, chart, 10, 10, -5, -5); }, 4},
+        {"image, width", [&] { return pn_render_image(window, image, 0, 0, INT_MIN, 150); }, 4},
+        {"image, height", [&] { return pn_render_image(window, image, 0, 0, 200, -1); }, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.call(), PN_ERR_INVALID_ARGUMENT);
+        expectRenderRefusal(takeLastError(), c.index, "width >= 0 && height >= 0");
+        EXPECT_EQ(pendingGLError(), 0u);
+    }
+    ASSERT_EQ(pn_swap_window_buffers(window), PN_SUCCESS);
+    EXPECT_EQ(save(window, "negative.png").ink(0, 0, 200, 150), 0);
+    EXPECT_EQ(pn_destroy_image(image), PN_SUCCESS);
+}
+
+// The render calls draw into the context current on the calling thread and
+// keep their vertex arrays under the window named: a window whose context
+// is not the current one (shared or not) is refused. Its own chart, whose
+// vertex arrays would have been replaced, still draws without an error.
+TEST_F(WindowTest, RenderCallsRefuseAWindowWhoseContextIsNotCurrent) {
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "sharing objects" : "not sharing");
+        pn_window current = open(200, 150);
+        pn_window named = open(200, 150, shared ? current : nullptr);
+        pn_chart visitor = chartFor(current);
+        pn_chart own = chartFor(named);
+        pn_image image = nullptr;
+        ASSERT_EQ(pn_create_image(&image, 2, 2, PN_RGBA, PN_UNSIGNED_CHAR),
+                  PN_SUCCESS);
+        ASSERT_EQ(pn_draw_chart(named, own), PN_SUCCESS) << takeLastError();
+        const Picture before = save(named, "before.png");
+        ASSERT_GT(before.ink(0, 0, 200, 150), 100);
+
+        ASSERT_EQ(pn_make_window_current(current), PN_SUCCESS);
+        const struct {
+            const char* name;
+            std::function<pn_err()> call;
+        } cases[] = {
+            {"a chart of the current window",
+             [&] { return pn_render_chart(named, visitor, 0, 0, 200, 150); }},
+            {"the named window's own chart",
+             [&] { return pn_render_chart(named, own, 0, 0, 200, 150); }},
+            {"an image", [&] { return pn_render_image(named, image, 0, 0, 200, 150); }},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(c.call(), PN_ERR_INVALID_ARGUMENT);
+            expectRenderRefusal(takeLastError(), 1,
+                                "the window whose context is current on this thread");
+            EXPECT_EQ(pendingGLError(), 0u);
+        }
+        // The visitor goes, and with it whatever it made.
+        EXPECT_EQ(pn_destroy_chart(visitor), PN_SUCCESS);
+        charts.erase(std::find(charts.begin(), charts.end(), visitor));
+        EXPECT_EQ(pn_destroy_image(image), PN_SUCCESS);
+
+        EXPECT_EQ(pn_draw_chart(named, own), PN_SUCCESS) << takeLastError();
+        EXPECT_EQ(pendingGLError(), 0u);
+        EXPECT_EQ(differing(save(named, "after.png"), before), 0);
+        // Rendered with its own context current, it draws.
+        EXPECT_EQ(pn_render_chart(named, own, 0, 0, 200, 150), PN_SUCCESS)
+            << takeLastError();
+        EXPECT_EQ(pendingGLError(), 0u);
+    }
 }
 
 // Without a display GLFW cannot start: the window is refused with 2001.

@@ -280,6 +280,68 @@ TEST_F(CppChartTest, OneChartInTwoViewports) {
     }
 }
 
+// The render calls refuse a negative viewport, and a window whose context
+// is not the current one, each with the backend's text and the member
+// named last; nothing is drawn.
+TEST_F(CppChartTest, RenderCallsRefuseBadViewportsAndOtherWindows) {
+    const plenx::Chart chart = lineChart();
+    const plenx::Image image(2, 2, PN_RGBA, plenx::UNSIGNED_CHAR);
+    plenx::Window other(64, 64, "other", nullptr, true);
+    window.makeCurrent();
+    window.grid(1, 1);  // clears
+
+    const char* const chartRender =
+        "void plenx::Chart::render(const plenx::Window &, const int, const "
+        "int, const int, const int) const";
+    const char* const imageRender =
+        "void plenx::Image::render(const plenx::Window &, const int, const "
+        "int, const int, const int) const";
+    const char* const negative = "width >= 0 && height >= 0";
+    const char* const notCurrent =
+        "the window whose context is current on this thread";
+    struct Case {
+        const char* member;
+        const char* file;
+        int index;
+        const char* expected;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {chartRender, "src/api/cpp/chart.cpp", 4, negative,
+         [&] { chart.render(window, 0, 0, -1, 150); }},
+        {chartRender, "src/api/cpp/chart.cpp", 5, negative,
+         [&] { chart.render(window, 0, 0, 400, -150); }},
+        {imageRender, "src/api/cpp/image.cpp", 4, negative,
+         [&] { image.render(window, 10, 10, -2, -2); }},
+        {chartRender, "src/api/cpp/chart.cpp", 1, notCurrent,
+         [&] { chart.render(other, 0, 0, 64, 64); }},
+        {imageRender, "src/api/cpp/image.cpp", 1, notCurrent,
+         [&] { image.render(other, 0, 0, 64, 64); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + " " + std::to_string(c.index));
+        const plenx::Error e = thrownBy(c.call);
+        EXPECT_EQ(e.code(), PN_ERR_INVALID_ARGUMENT);
+        const std::vector<std::string> lines = linesOf(e.what());
+        ASSERT_EQ(lines.size(), 7u) << e.what();
+        EXPECT_EQ(lines[0], "Plenx Exception (Invalid argument:1003):");
+        EXPECT_EQ(lines[1],
+                  "In function void plenx::opengl::renderToViewport("
+                  "plenx::opengl::AbstractRenderable &, int, int, int, int, int)");
+        EXPECT_TRUE(isFileLine(lines[2],
+                               "In file src/backend/opengl/window_impl.cpp:"))
+            << lines[2];
+        EXPECT_EQ(lines[3], "Invalid argument at index " + std::to_string(c.index));
+        EXPECT_EQ(lines[4], std::string("Expected : ") + c.expected);
+        EXPECT_EQ(lines[5], std::string("In function ") + c.member);
+        EXPECT_TRUE(isFileLine(lines[6], std::string("In file ") + c.file + ":"))
+            << lines[6];
+        EXPECT_EQ(takeLastError(), "");
+    }
+    window.swapBuffers();
+    EXPECT_EQ(plenx::test::savedFrame(window).ink(0, 0, 400, 150), 0);
+}
+
 // Failures of the backend come with its text and the member named last.
 TEST_F(CppChartTest, MemberErrorsNameTheMember) {
     plenx::Font font;

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <vector>
 
 namespace plenx {
 namespace wtk {
@@ -68,6 +67,24 @@ void onCursor(GLFWwindow* window, double x, double y) {
 
 void onMouseButton(GLFWwindow* window, int button, int action, int mods) {
     widgetOf(window)->mouseButtonHandler(button, action, mods);
+}
+
+// The context this thread bound through the library: its window, how many
+// releases it had seen then, and its count of releases (which outlives the
+// widget while a thread has the context bound).
+struct BoundContext {
+    GLFWwindow* window = nullptr;
+    unsigned releases = 0;
+    std::shared_ptr<std::atomic<unsigned>> count;
+};
+thread_local BoundContext bound;
+
+// The context current on this thread is about to be released here: counted
+// for the other threads that have it current.
+void noteRelease() {
+    if (bound.window && bound.count && glfwGetCurrentContext() == bound.window)
+        bound.count->fetch_add(1);
+    bound = BoundContext{};
 }
 
 // Bytes of the read-back of a framebuffer of width x height pixels, in
@@ -132,6 +149,15 @@ Widget::Widget(int width, int height, const char* title, const Widget* share,
 
 Widget::~Widget() {
     pixelBuffer.reset();
+    resolveColor.reset();
+    // The resolve framebuffer belongs to this window's context: deleted
+    // while that is current (as the owning window makes it), otherwise left
+    // to go with it. (Mesa keeps framebuffer objects with the share group,
+    // which outlives this context when other windows share it.)
+    if (resolveFramebuffer && glfwWindow &&
+        glfwGetCurrentContext() == glfwWindow) {
+        glDeleteFramebuffers(1, &resolveFramebuffer);
+    }
     if (glfwWindow) glfwDestroyWindow(glfwWindow);
 }
 
@@ -149,7 +175,24 @@ GLFWwindow* Widget::detachWindow() {
     return window;
 }
 
-void Widget::makeContextCurrent() const { glfwMakeContextCurrent(glfwWindow); }
+void Widget::makeContextCurrent() const {
+    const bool here = glfwGetCurrentContext() == glfwWindow;
+    const bool boundHere = here && bound.window == glfwWindow &&
+                           bound.count == contextReleases &&
+                           contextReleases->load() == bound.releases;
+    if (!here) {
+        noteRelease();
+    } else if (!boundHere) {
+        // Current here, but released on another thread since this one
+        // bound it (or bound here by other means): only a release and a
+        // new binding attach the window's framebuffer to it again.
+        noteRelease();
+        glfwMakeContextCurrent(nullptr);
+    }
+    glfwMakeContextCurrent(glfwWindow);
+    if (!boundHere)
+        bound = BoundContext{glfwWindow, contextReleases->load(), contextReleases};
+}
 
 long Widget::getGLContextHandle() { return getCurrentContextHandle(); }
 
@@ -166,18 +209,41 @@ void Widget::setSize(unsigned w, unsigned h) {
 void Widget::swapBuffers() {
     requireContext();
     ensurePixelBuffer();
-    // The back buffer is read just before it is presented: the same pixels
-    // as the frame shown (the front buffer is not readable everywhere). It
-    // is read in the window system's own byte order, B, G, R, A, so the
-    // driver copies rows instead of reordering every pixel; the framebuffer
-    // save is the only reader of this buffer and knows the order.
-    glReadBuffer(GL_BACK);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, pixelBuffer.get());
-    glReadPixels(0, 0, frameWidth, frameHeight, GL_BGRA, GL_UNSIGNED_BYTE,
-                 nullptr);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    // A window with no pixels (iconified) has nothing to read.
+    if (frameWidth > 0 && frameHeight > 0) readBack();
     holdsFrame = true;
     glfwSwapBuffers(glfwWindow);
+}
+
+void Widget::readBack() {
+    // The back buffer is read just before it is presented (the front buffer
+    // is not readable everywhere). It holds several samples a pixel, which
+    // are averaged into the pixels the window shows; a read of it straight
+    // away is not resolved by every driver (llvmpipe takes one sample: hard
+    // edges). So it is resolved first, by a blit into the single-sample
+    // resolve target, and that is read: the frame shown. The scissor test
+    // would cut the blit (the read ignores it).
+    GLint readBinding = 0;
+    GLint drawBinding = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBinding);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBinding);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFramebuffer);
+    {
+        const CapabilityScope noScissor(GL_SCISSOR_TEST, false);
+        glBlitFramebuffer(0, 0, frameWidth, frameHeight, 0, 0, frameWidth,
+                          frameHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    // Read as R, G, B, A bytes, the resolve target's own order: copied, not
+    // reordered pixel by pixel (the framebuffer save reorders, once a save).
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFramebuffer);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, pixelBuffer.get());
+    glReadPixels(0, 0, frameWidth, frameHeight, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBinding));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBinding));
 }
 
 void Widget::hide() {
@@ -203,9 +269,36 @@ void Widget::resizePixelBuffers() {
     // Without contents: nothing is written until a frame is read into it
     // (a save before then writes zeros itself, see holdsFrame).
     pixelBuffer = createBuffer(GL_PIXEL_PACK_BUFFER, bytes, GL_DYNAMIC_READ);
+    makeResolveTarget();
     pixelBufferWidth = frameWidth;
     pixelBufferHeight = frameHeight;
     holdsFrame = false;
+}
+
+void Widget::makeResolveTarget() {
+    // The framebuffer object belongs to this context alone: it is made
+    // once, and only its renderbuffer follows the size.
+    GLint renderbufferBinding = 0;
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbufferBinding);
+    if (!resolveFramebuffer) glGenFramebuffers(1, &resolveFramebuffer);
+    resolveColor.reset();
+    GLuint name = 0;
+    glGenRenderbuffers(1, &name);
+    resolveColor = GLRenderbuffer::adopt(name);
+    glBindRenderbuffer(GL_RENDERBUFFER, name);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, frameWidth, frameHeight);
+    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(renderbufferBinding));
+
+    GLint drawBinding = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBinding);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFramebuffer);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                              GL_RENDERBUFFER, name);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBinding));
+    if (takeOutOfMemory()) {
+        PN_THROW_DIM("void plenx::wtk::Widget::resizePixelBuffers()", 0,
+                     "a framebuffer that OpenGL can allocate");
+    }
 }
 
 void Widget::ensurePixelBuffer() {
@@ -222,26 +315,34 @@ int Widget::cellIndexAt(float x, float y) const {
     const float row = y / static_cast<float>(cellHeight);
     if (!(col < static_cast<float>(cols)) || !(row < static_cast<float>(rows)))
         return -1;
-    const int index = static_cast<int>(row) * cols + static_cast<int>(col);
-    if (static_cast<size_t>(index) >= cellViews.size() ||
-        static_cast<size_t>(index) >= cellOrientations.size())
-        return -1;
-    return index;
+    return static_cast<int>(row) * cols + static_cast<int>(col);
+}
+
+const Widget::CellView& Widget::cellView(size_t index) const {
+    static const CellView unmoved;
+    const auto kept = movedCells.find(index);
+    return kept == movedCells.end() ? unmoved : kept->second;
+}
+
+Widget::CellView& Widget::movedCellView(size_t index) {
+    return movedCells[index];
 }
 
 void Widget::cursorHandler(const float posX, const float posY) {
     const int index = cellIndexAt(lastX, lastY);
     if (index >= 0) {
-        glm::mat4& view = cellViews[static_cast<size_t>(index)];
-        glm::mat4& orient = cellOrientations[static_cast<size_t>(index)];
+        const size_t cell = static_cast<size_t>(index);
         const float dx = posX - lastX;
         const float dy = lastY - posY;  // positive when moving up
 
+        // A cell's view is kept from its first change on.
         switch (buttonState) {
-            case PAN:
+            case PAN: {
+                glm::mat4& view = movedCellView(cell).view;
                 view = glm::translate(
                     view, glm::vec3(PAN_STEP * dx, PAN_STEP * dy, 0.0f));
                 break;
+            }
             case ROTATE:
                 if (posX != lastX || posY != lastY) {
                     int ww = 0, wh = 0;
@@ -252,7 +353,9 @@ void Widget::cursorHandler(const float posX, const float posY) {
                     const glm::vec3 p2 =
                         trackballPoint(posX, posY, static_cast<float>(ww),
                                        static_cast<float>(wh));
-                    orient = orient * trackballRotation(p1, p2, view);
+                    CellView& moved = movedCellView(cell);
+                    moved.orientation = moved.orientation *
+                                        trackballRotation(p1, p2, moved.view);
                 }
                 break;
             case ZOOM_CTRL:
@@ -261,6 +364,7 @@ void Widget::cursorHandler(const float posX, const float posY) {
                     const float d = dy > 0.0f ? dy : -1.0f / dy;
                     const float f = static_cast<float>(
                         std::pow(static_cast<double>(d), ZOOM_EXPONENT));
+                    glm::mat4& view = movedCellView(cell).view;
                     view = glm::scale(view, glm::vec3(f, f, f));
                 }
                 break;
@@ -293,10 +397,7 @@ void Widget::mouseButtonAt(int button, int action, int mods, float x, float y) {
     if (action == GLFW_PRESS && button == GLFW_MOUSE_BUTTON_MIDDLE &&
         mods == GLFW_MOD_CONTROL) {
         const int index = cellIndexAt(lastX, lastY);
-        if (index >= 0) {
-            cellViews[static_cast<size_t>(index)] = IDENTITY;
-            cellOrientations[static_cast<size_t>(index)] = IDENTITY;
-        }
+        if (index >= 0) movedCells.erase(static_cast<size_t>(index));
     }
 }
 
@@ -305,16 +406,10 @@ void Widget::keyHandler(int key, int, int action, int) {
 }
 
 void Widget::setGrid(int rowCount, int colCount) {
-    // The matrices are made first: when that fails, nothing has changed.
-    const size_t cells =
-        static_cast<size_t>(rowCount) * static_cast<size_t>(colCount);
-    std::vector<glm::mat4> views(cells, IDENTITY);
-    std::vector<glm::mat4> orientations(cells, IDENTITY);
     rows = rowCount;
     cols = colCount;
     updateCellSize();
-    cellViews.swap(views);
-    cellOrientations.swap(orientations);
+    movedCells.clear();
 }
 
 void Widget::updateCellSize() {
@@ -352,6 +447,7 @@ void Widget::pollEvents() { glfwPollEvents(); }
 GLFWwindow* currentContextWindow() { return glfwGetCurrentContext(); }
 
 void makeContextWindowCurrent(GLFWwindow* window) {
+    noteRelease();
     glfwMakeContextCurrent(window);
 }
 

@@ -7,8 +7,10 @@
 #include <backend/opengl/context.hpp>
 #include <backend/opengl/gl.hpp>
 
+#include <atomic>
+#include <cstddef>
 #include <memory>
-#include <vector>
+#include <unordered_map>
 
 struct GLFWwindow;
 
@@ -40,6 +42,9 @@ class Widget {
     /// widget, which no longer destroys it (destroyDetachedWindow does).
     GLFWwindow* detachWindow();
 
+    /// Makes this window's context current on the calling thread. When it
+    /// is current here already, it is bound again only if it was released
+    /// on some thread since this thread bound it (see contextReleases).
     void makeContextCurrent() const;
     long getGLContextHandle();
     long getDisplayHandle();
@@ -52,17 +57,22 @@ class Widget {
     /// recorded framebuffer size changed), then presents it. Needs this
     /// widget's context current. The size is the one recorded: callers ask
     /// for the size now (updateFramebufferSize) once per frame, before it.
+    /// The back buffer's samples are resolved into the resolve target first
+    /// and that is read: the pixels the window shows. The framebuffer
+    /// bindings are put back afterwards.
     void swapBuffers();
     void hide();
     void show();
     bool close();
     /// Shows a window whose close flag is raised and clears the flag.
     void resetCloseFlag();
-    /// (Re)allocates the read-back buffer, without contents, at the
-    /// framebuffer size, in the current context.
+    /// (Re)allocates the read-back buffer, without contents, and the resolve
+    /// target at the framebuffer size. Call with this widget's context
+    /// current.
     void resizePixelBuffers();
-    /// Reallocates the read-back buffer if the framebuffer size changed
-    /// since it was made. Call with this widget's context current.
+    /// Reallocates the read-back buffer and the resolve target if the
+    /// framebuffer size changed since they were made. Call with this
+    /// widget's context current.
     void ensurePixelBuffer();
 
     void cursorHandler(const float posX, const float posY);
@@ -74,9 +84,21 @@ class Widget {
     /// other key event does nothing. (The close button does the same.)
     void keyHandler(int key, int scancode, int action, int mods);
     /// Divides the framebuffer into rows x cols cells and resets every
-    /// cell's view and orientation; changes nothing when the cell matrices
-    /// cannot be made (std::bad_alloc). No OpenGL work.
+    /// cell's view and orientation. Allocates nothing, whatever the number
+    /// of cells; no OpenGL work.
     void setGrid(int rows, int cols);
+
+    /// The view and orientation of one cell.
+    struct CellView {
+        glm::mat4 view = glm::mat4(1.0f);
+        glm::mat4 orientation = glm::mat4(1.0f);
+    };
+    /// The view of cell `index` (row x cols + column): the one kept for it
+    /// once mouse input moved it, identity otherwise. Allocates nothing.
+    const CellView& cellView(size_t index) const;
+    /// The view kept for cell `index`, made (identity) on first use: what
+    /// mouse input changes.
+    CellView& movedCellView(size_t index);
 
     /// Records the new framebuffer and cell sizes only; no OpenGL work.
     void framebufferSizeHandler(int width, int height);
@@ -103,8 +125,18 @@ class Widget {
     int cellHeight = 0;
     /// The largest side the window may be given (see learnLargestSide).
     int maxSide = 0;
-    std::vector<glm::mat4> cellViews;
-    std::vector<glm::mat4> cellOrientations;
+    /// The views of the cells moved since the grid was set, by cell index;
+    /// every other cell has identity view and orientation. A grid of any
+    /// size thus costs only what the mouse changed in it.
+    std::unordered_map<size_t, CellView> movedCells;
+    /// How many times this window's context was released on a thread that
+    /// had bound it through the library; shared with those threads. A
+    /// context may be current on several threads; one releasing it detaches
+    /// the window's framebuffer from the context for all of them (Mesa),
+    /// and a later binding of framebuffer 0 (which the read-back makes) on
+    /// another would then crash: that thread must bind the context again.
+    std::shared_ptr<std::atomic<unsigned>> contextReleases =
+        std::make_shared<std::atomic<unsigned>>(0u);
   private:
     /// Cell size from the framebuffer size and the grid.
     void updateCellSize();
@@ -118,10 +150,24 @@ class Widget {
     /// Whether a frame was read into the buffer since it was made; until
     /// then its contents are undefined and the frame counts as all zero.
     bool holdsFrame = false;
+
+  private:
+    /// The single-sample framebuffer that the back buffer is resolved into
+    /// before the read, of the read-back buffer's size: a framebuffer of
+    /// this widget's context (made once, deleted with the widget) with one
+    /// colour renderbuffer, remade with the read-back buffer only.
+    void makeResolveTarget();
+    /// Resolves the back buffer into the resolve target and reads that into
+    /// the read-back buffer; puts the framebuffer bindings back.
+    void readBack();
+    opengl::GLuint resolveFramebuffer = 0;
+    opengl::GLRenderbuffer resolveColor;
 };
 
 /// The GLFW window whose context is current on this thread (opaque), and
-/// making such a window's context current again (null: none).
+/// making such a window's context current again (null: none), which counts
+/// as a release of the context current before (see
+/// Widget::contextReleases).
 GLFWwindow* currentContextWindow();
 void makeContextWindowCurrent(GLFWwindow* window);
 /// Destroys a window handed over by Widget::detachWindow.
