@@ -1,6 +1,7 @@
 #include <backend/opengl/context.hpp>
 
 #include <backend/err_common.hpp>
+#include <backend/thread_kept.hpp>
 #include <backend/opengl/glfw/window.hpp>
 
 #include <glbinding/AbstractFunction.h>
@@ -8,53 +9,25 @@
 
 #include <atomic>
 #include <iterator>
-#include <new>
 #include <set>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
-#include <pthread.h>
 
 namespace plenx {
 namespace opengl {
 
 namespace {
 
+void releaseAtThreadEnd(CurrentContext& ended);
+
 // The record of each thread. Objects with static storage may be released
 // after main returns, from the exit handlers: the main thread's record must
-// still be there then, so it is never destroyed (its storage is trivially
-// destructible, and thread-locals of that kind are not torn down at exit).
-// A thread that ends releases what its record holds through the key below;
-// the main thread's record lives as long as the process.
-struct ThreadRecord {
-    alignas(CurrentContext) unsigned char storage[sizeof(CurrentContext)];
-    bool made;
-};
-thread_local ThreadRecord threadRecord;
-
-void releaseAtThreadEnd(void* ended);
-
-// The key whose value, set on a thread once it has a record, has that
-// record released when the thread ends (never on the main thread: exit
-// runs no key destructors). Null when no key could be made: records are then
-// kept when their threads end.
-const pthread_key_t* threadEndKey() {
-    static pthread_key_t key;
-    static const bool made = pthread_key_create(&key, releaseAtThreadEnd) == 0;
-    return made ? &key : nullptr;
-}
-
+// still be there then, so it is never destroyed. A thread that ends releases
+// what its record holds.
 CurrentContext& record() {
-    ThreadRecord& mine = threadRecord;
-    if (!mine.made) {
-        new (mine.storage) CurrentContext();
-        mine.made = true;
-        if (const pthread_key_t* key = threadEndKey()) {
-            pthread_setspecific(*key, &mine);
-        }
-    }
-    return *std::launder(reinterpret_cast<CurrentContext*>(mine.storage));
+    return ThreadKept<CurrentContext, releaseAtThreadEnd>::get();
 }
 
 struct PendingDelete {
@@ -118,13 +91,8 @@ void leave(const Liveness& life) {
 }
 
 // A thread ends: it no longer has any context selected.
-void releaseAtThreadEnd(void* ended) {
-    ThreadRecord& mine = *static_cast<ThreadRecord*>(ended);
-    CurrentContext& current =
-        *std::launder(reinterpret_cast<CurrentContext*>(mine.storage));
-    const Liveness left = std::move(current.alive);
-    current.~CurrentContext();
-    mine.made = false;
+void releaseAtThreadEnd(CurrentContext& ended) {
+    const Liveness left = std::move(ended.alive);
     leave(left);
 }
 

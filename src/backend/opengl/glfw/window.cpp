@@ -3,6 +3,7 @@
 #include <backend/err_common.hpp>
 #include <backend/opengl/common.hpp>
 #include <backend/opengl/context.hpp>
+#include <backend/thread_kept.hpp>
 
 #include <GLFW/glfw3.h>
 
@@ -71,17 +72,20 @@ void onMouseButton(GLFWwindow* window, int button, int action, int mods) {
 
 // The context this thread bound through the library: its window, how many
 // releases it had seen then, and its count of releases (which outlives the
-// widget while a thread has the context bound).
+// widget while a thread has the context bound). Kept like the context
+// record: windows released after main returns still find it.
 struct BoundContext {
     GLFWwindow* window = nullptr;
     unsigned releases = 0;
     std::shared_ptr<std::atomic<unsigned>> count;
 };
-thread_local BoundContext bound;
+
+BoundContext& boundHere() { return ThreadKept<BoundContext>::get(); }
 
 // The context current on this thread is about to be released here: counted
 // for the other threads that have it current.
 void noteRelease() {
+    BoundContext& bound = boundHere();
     if (bound.window && bound.count && glfwGetCurrentContext() == bound.window)
         bound.count->fetch_add(1);
     bound = BoundContext{};
@@ -176,13 +180,14 @@ GLFWwindow* Widget::detachWindow() {
 }
 
 void Widget::makeContextCurrent() const {
+    BoundContext& bound = boundHere();
     const bool here = glfwGetCurrentContext() == glfwWindow;
-    const bool boundHere = here && bound.window == glfwWindow &&
+    const bool stillBound = here && bound.window == glfwWindow &&
                            bound.count == contextReleases &&
                            contextReleases->load() == bound.releases;
     if (!here) {
         noteRelease();
-    } else if (!boundHere) {
+    } else if (!stillBound) {
         // Current here, but released on another thread since this one
         // bound it (or bound here by other means): only a release and a
         // new binding attach the window's framebuffer to it again.
@@ -190,7 +195,7 @@ void Widget::makeContextCurrent() const {
         glfwMakeContextCurrent(nullptr);
     }
     glfwMakeContextCurrent(glfwWindow);
-    if (!boundHere)
+    if (!stillBound)
         bound = BoundContext{glfwWindow, contextReleases->load(), contextReleases};
 }
 
