@@ -21,6 +21,7 @@
 // start-up programs.
 
 #include "bare_gl.hpp"
+#include "wave.hpp"
 
 #include <plenx.h>
 
@@ -75,16 +76,6 @@ void check(pn_err err, const char* what) {
 }
 
 // ---------------------------------------------------------------- the data
-
-std::vector<float> wavePoints(size_t n) {
-    std::vector<float> points(2 * n);
-    for (size_t i = 0; i < n; ++i) {
-        const float x = static_cast<float>(i) / static_cast<float>(n - 1);
-        points[2 * i] = 2.f * x - 1.f;
-        points[2 * i + 1] = 0.8f * std::sin(40.f * x) * std::cos(3.f * x);
-    }
-    return points;
-}
 
 // A vector field of n points on a lattice over [-1, 1]^2 (or ^3), turning
 // about the centre (and rising, in 3D): the points, then the directions.

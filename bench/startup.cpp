@@ -16,9 +16,10 @@
 #include <plenx.h>
 #endif
 
+#include "wave.hpp"
+
 #include <time.h>
 
-#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <vector>
@@ -28,17 +29,6 @@ namespace {
 constexpr int WIDTH = 1280;
 constexpr int HEIGHT = 720;
 constexpr unsigned POINTS = 1000;
-
-// The benchmark's line: a wave over [-1, 1].
-std::vector<float> wavePoints() {
-    std::vector<float> points(2 * POINTS);
-    for (unsigned i = 0; i < POINTS; ++i) {
-        const float x = static_cast<float>(i) / static_cast<float>(POINTS - 1);
-        points[2 * i] = 2.f * x - 1.f;
-        points[2 * i + 1] = 0.8f * std::sin(40.f * x) * std::cos(3.f * x);
-    }
-    return points;
-}
 
 double seconds(const clockid_t clock) {
     timespec now{};
@@ -58,7 +48,7 @@ struct Saved {
 #if defined(PLENX_BENCH_BARE)
 
 void drawAndSave(const char* path, Saved& saved) {
-    const std::vector<float> data = wavePoints();
+    const std::vector<float> data = wavePoints(POINTS);
     bare::Scene scene(bare::Kind::Line, WIDTH, HEIGHT, data);
     scene.frame(nullptr);
     scene.save(path);
@@ -86,7 +76,7 @@ struct Chart {
 };
 
 void drawAndSave(const char* path, Saved& saved) {
-    const std::vector<float> data = wavePoints();
+    const std::vector<float> data = wavePoints(POINTS);
     Chart c;
     unsigned buffer = 0, bytes = 0;
     const bool drawn =

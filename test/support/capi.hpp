@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <dlfcn.h>
+
 namespace plenx {
 namespace test {
 
@@ -23,6 +25,19 @@ inline std::string takeLastError() {
                               : std::string();
     std::free(text);
     return result;
+}
+
+/// The pending OpenGL error of the context current on this thread, asked as
+/// a caller holding the window's native context would: through GLX.
+inline unsigned pendingGLError() {
+    using GetProc = void* (*)(const unsigned char*);
+    using GetError = unsigned (*)();
+    static const auto getProc = reinterpret_cast<GetProc>(
+        dlsym(RTLD_DEFAULT, "glXGetProcAddressARB"));
+    if (!getProc) return 0xFFFFFFFFu;
+    const auto getError = reinterpret_cast<GetError>(
+        getProc(reinterpret_cast<const unsigned char*>("glGetError")));
+    return getError ? getError() : 0xFFFFFFFFu;
 }
 
 /// Saves the frame the window presented last into a fresh temporary PNG and

@@ -5,8 +5,7 @@
 // (as OpenGL counts them), and boxes of the pixels that match.
 
 #include <support/picture.hpp>
-
-#include <algorithm>
+#include <support/pixel_box.hpp>
 
 namespace plenx {
 namespace test {
@@ -46,29 +45,6 @@ bool anyNear(const Picture& p, double x, double y, int r, Match match) {
         for (int dx = -r; dx <= r; ++dx)
             if (match(up(p, x + dx, y + dy))) return true;
     return false;
-}
-
-// Bounding box, up from the bottom, of the pixels in [x0, x1) x [y0, y1)
-// (given up from the bottom) that pass `match`; count 0 when there are none.
-struct Box {
-    int count = 0;
-    int left = 1 << 30, right = -1, bottom = 1 << 30, top = -1;
-};
-
-template <typename Match>
-Box boxOf(const Picture& p, int x0, int y0, int x1, int y1, Match match) {
-    Box box;
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            if (!match(up(p, x, y))) continue;
-            ++box.count;
-            box.left = std::min(box.left, x);
-            box.right = std::max(box.right, x);
-            box.bottom = std::min(box.bottom, y);
-            box.top = std::max(box.top, y);
-        }
-    }
-    return box;
 }
 
 }  // namespace test

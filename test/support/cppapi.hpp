@@ -61,19 +61,5 @@ inline std::string caseName(const char* text) {
     return name;
 }
 
-/// Number of pixels that differ between two pictures of one size (all of
-/// them when the sizes differ).
-inline int differingPixels(const Picture& a, const Picture& b) {
-    if (a.width() != b.width() || a.height() != b.height())
-        return a.width() * a.height() + b.width() * b.height() + 1;
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const Rgba p = a.at(x, y), q = b.at(x, y);
-            if (p.r != q.r || p.g != q.g || p.b != q.b) ++n;
-        }
-    return n;
-}
-
 }  // namespace test
 }  // namespace plenx

@@ -91,6 +91,18 @@ int Picture::ink(int x0, int y0, int x1, int y1) const {
                  [](const Rgba& c) { return !near(c, 255, 255, 255, 40); });
 }
 
+int differingPixels(const Picture& a, const Picture& b) {
+    if (a.width() != b.width() || a.height() != b.height())
+        return a.width() * a.height() + b.width() * b.height() + 1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const Rgba p = a.at(x, y), q = b.at(x, y);
+            if (p.r != q.r || p.g != q.g || p.b != q.b) ++n;
+        }
+    return n;
+}
+
 namespace {
 
 // Whether this process is the child that runs one death test's statement,

@@ -56,6 +56,10 @@ class Picture {
     std::vector<uint8_t> pixels;  // RGBA, top row first
 };
 
+/// Number of pixels that differ between two pictures of one size (all of
+/// them when the sizes differ).
+int differingPixels(const Picture& a, const Picture& b);
+
 /// A fresh path in a per-process temporary directory.
 std::string tempPath(const std::string& name);
 

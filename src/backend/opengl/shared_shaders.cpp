@@ -21,58 +21,40 @@ float clipToBox(vec3 p) {
 }
 )";
 
+// The per-vertex shader of points in 2 or 3 dimensions. With `boxClip`
+// (3 dimensions) it also passes on the point's height in the chart's box
+// and writes the box's clip distances.
+std::string pointVertexShader(const int dimensions, const bool boxClip) {
+    std::string source = "#version 330\n";
+    source += dimensions == 2 ? "layout(location = 0) in vec2 point;\n"
+                              : "layout(location = 0) in vec3 point;\n";
+    source += R"(layout(location = 1) in vec3 color;
+layout(location = 2) in float alpha;
+layout(location = 3) in float pointsize;
+uniform mat4 transform;
+uniform bool isPVROn;
+uniform float psize;
+)";
+    if (boxClip) source += "out float height;\n";
+    source += "out vec4 pervcol;\n";
+    if (boxClip) source += box_clip + "\n";
+    source += "void main(void) {\n";
+    if (boxClip) source += "    height = clipToBox(point);\n";
+    source += "    pervcol = vec4(color, alpha);\n";
+    source += dimensions == 2
+                  ? "    gl_Position = transform * vec4(point.xy, 0, 1);\n"
+                  : "    gl_Position = transform * vec4(point.xyz, 1);\n";
+    source += "    gl_PointSize = isPVROn ? pointsize : psize;\n}\n";
+    return source;
+}
+
 }  // namespace
 
-const std::string marker2d_vs = R"(#version 330
-layout(location = 0) in vec2 point;
-layout(location = 1) in vec3 color;
-layout(location = 2) in float alpha;
-layout(location = 3) in float pointsize;
-uniform mat4 transform;
-uniform bool isPVROn;
-uniform float psize;
-out vec4 pervcol;
-void main(void) {
-    pervcol = vec4(color, alpha);
-    gl_Position = transform * vec4(point.xy, 0, 1);
-    gl_PointSize = isPVROn ? pointsize : psize;
-}
-)";
+const std::string marker2d_vs = pointVertexShader(2, false);
 
-const std::string marker3d_vs = R"(#version 330
-layout(location = 0) in vec3 point;
-layout(location = 1) in vec3 color;
-layout(location = 2) in float alpha;
-layout(location = 3) in float pointsize;
-uniform mat4 transform;
-uniform bool isPVROn;
-uniform float psize;
-out vec4 pervcol;
-void main(void) {
-    pervcol = vec4(color, alpha);
-    gl_Position = transform * vec4(point.xyz, 1);
-    gl_PointSize = isPVROn ? pointsize : psize;
-}
-)";
+const std::string marker3d_vs = pointVertexShader(3, false);
 
-const std::string plot3_vs = R"(#version 330
-layout(location = 0) in vec3 point;
-layout(location = 1) in vec3 color;
-layout(location = 2) in float alpha;
-layout(location = 3) in float pointsize;
-uniform mat4 transform;
-uniform bool isPVROn;
-uniform float psize;
-out float height;
-out vec4 pervcol;
-)" + box_clip + R"(
-void main(void) {
-    height = clipToBox(point);
-    pervcol = vec4(color, alpha);
-    gl_Position = transform * vec4(point.xyz, 1);
-    gl_PointSize = isPVROn ? pointsize : psize;
-}
-)";
+const std::string plot3_vs = pointVertexShader(3, true);
 
 const std::string histogram_fs = R"(#version 330
 uniform bool isPVCOn;

@@ -5,6 +5,7 @@
 
 #include <support/capi.hpp>
 #include <support/picture.hpp>
+#include <support/pixel_box.hpp>
 #include <support/scene.hpp>
 
 #include <plenx.h>
@@ -19,6 +20,8 @@
 #include <tuple>
 #include <vector>
 
+using plenx::test::Box;
+using plenx::test::boxOf;
 using plenx::test::covers;
 using plenx::test::near;
 using plenx::test::Picture;
@@ -313,29 +316,6 @@ TEST_F(Chart3dTest, TickLabelsBesideTheirTicks) {
                         y.x + 4 * len * s + 6, y.y - 8),
                   30);
     }
-}
-
-// Bounding box, up from the bottom, of the pixels in [x0, x1) x [y0, y1)
-// (given up from the bottom) that pass `match`; count 0 when there are none.
-struct Box {
-    int count = 0;
-    int left = 1 << 30, right = -1, bottom = 1 << 30, top = -1;
-};
-
-template <typename Match>
-Box boxOf(const Picture& p, int x0, int y0, int x1, int y1, Match match) {
-    Box box;
-    for (int y = std::max(y0, 0); y < std::min(y1, p.height()); ++y) {
-        for (int x = std::max(x0, 0); x < std::min(x1, p.width()); ++x) {
-            if (!match(up(p, x, y))) continue;
-            ++box.count;
-            box.left = std::min(box.left, x);
-            box.right = std::max(box.right, x);
-            box.bottom = std::min(box.bottom, y);
-            box.top = std::max(box.top, y);
-        }
-    }
-    return box;
 }
 
 // Where a picture differs from another, up from the bottom: the box and

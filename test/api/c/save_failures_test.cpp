@@ -5,24 +5,24 @@
 
 #include <support/capi.hpp>
 #include <support/picture.hpp>
+#include <support/save.hpp>
 
 #include <plenx.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
+using plenx::test::contents;
+using plenx::test::entries;
 using plenx::test::near;
 using plenx::test::Picture;
 using plenx::test::tempPath;
@@ -33,42 +33,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Names in a directory, to see that a failed save left nothing behind.
-std::vector<std::string> entries(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-class SaveFailures : public ::testing::Test {
+class SaveFailures : public plenx::test::SaveFixture {
   protected:
-    void SetUp() override {
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        ASSERT_EQ(pn_create_window(&window, 200, 150, "save", nullptr, true),
-                  PN_SUCCESS);
-        ASSERT_EQ(pn_create_chart(&chart, PN_CHART_2D), PN_SUCCESS);
-    }
-    void TearDown() override {
-        pn_destroy_chart(chart);
-        pn_destroy_window(window);
-    }
-
     // A frame with a chart (a file of some size), or a white one.
     void presentChart() { ASSERT_EQ(pn_draw_chart(window, chart), PN_SUCCESS); }
     void presentWhite() {
         ASSERT_EQ(pn_setup_window_grid(1, 1, window), PN_SUCCESS);
         ASSERT_EQ(pn_swap_window_buffers(window), PN_SUCCESS);
     }
-
-    pn_window window = nullptr;
-    pn_chart chart = nullptr;
 };
 
 }  // namespace

@@ -8,16 +8,15 @@
 
 #include <support/capi.hpp>
 #include <support/picture.hpp>
+#include <support/save.hpp>
 
 #include <plenx.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 #include <set>
 #include <string>
@@ -33,6 +32,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+using plenx::test::contents;
+using plenx::test::entries;
 using plenx::test::Picture;
 using plenx::test::tempPath;
 
@@ -68,11 +69,6 @@ extern "C" __attribute__((visibility("default"))) int fsync(int fd) {
 
 namespace {
 
-std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void writeBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
@@ -81,14 +77,6 @@ struct stat statOf(const std::string& path) {
     struct stat info = {};
     EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
     return info;
-}
-
-std::vector<std::string> entries(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // A file that is no picture, larger than any frame saved here: what is
@@ -120,18 +108,11 @@ Nobody nobody() {
     return user;
 }
 
-class SaveTargets : public ::testing::Test {
+class SaveTargets : public plenx::test::SaveFixture {
   protected:
     void SetUp() override {
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        ASSERT_EQ(pn_create_window(&window, 200, 150, "save", nullptr, true),
-                  PN_SUCCESS);
-        ASSERT_EQ(pn_create_chart(&chart, PN_CHART_2D), PN_SUCCESS);
+        ASSERT_NO_FATAL_FAILURE(SaveFixture::SetUp());
         ASSERT_EQ(pn_draw_chart(window, chart), PN_SUCCESS);
-    }
-    void TearDown() override {
-        pn_destroy_chart(chart);
-        pn_destroy_window(window);
     }
 
     pn_err save(const std::string& path) {
@@ -154,9 +135,6 @@ class SaveTargets : public ::testing::Test {
         fs::create_directories(directory);
         return directory;
     }
-
-    pn_window window = nullptr;
-    pn_chart chart = nullptr;
 };
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+using plenx::test::differingPixels;
 using plenx::test::near;
 using plenx::test::Picture;
 using plenx::test::Rgba;
@@ -42,17 +43,6 @@ std::string leadingBytes(const std::string& path, size_t count) {
 const std::string PNG_MAGIC = "\x89PNG";
 
 bool isWhite(const Rgba& p) { return p.r == 255 && p.g == 255 && p.b == 255; }
-
-// Pixels whose colour differs between two pictures of one size.
-int differing(const Picture& a, const Picture& b) {
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const Rgba p = a.at(x, y), q = b.at(x, y);
-            if (p.r != q.r || p.g != q.g || p.b != q.b) ++n;
-        }
-    return n;
-}
 
 // OpenGL as a caller holding the window's context reaches it: through GLX.
 template <typename Function>
@@ -409,7 +399,7 @@ TEST_F(SaveTest, SavedFrameIsTheResolvedFrameShown) {
         ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
         // The frame has edges whose samples differ: resolving tells.
         ASSERT_GT(resolved.ink(0, 0, w, h), 1000);
-        ASSERT_GT(differing(resolved, straight), 100);
+        ASSERT_GT(differingPixels(resolved, straight), 100);
 
         ASSERT_EQ(pn_swap_window_buffers(drawn), PN_SUCCESS);
         auto saveDrawn = [&](const char* name) {
@@ -421,7 +411,7 @@ TEST_F(SaveTest, SavedFrameIsTheResolvedFrameShown) {
         const Picture saved = saveDrawn("resolved.png");
         ASSERT_EQ(saved.width(), w);
         ASSERT_EQ(saved.height(), h);
-        EXPECT_EQ(differing(saved, resolved), 0);
+        EXPECT_EQ(differingPixels(saved, resolved), 0);
 
         // The same frame again, with the caller's own framebuffer bound and
         // a scissor box set when it is presented.
@@ -444,7 +434,7 @@ TEST_F(SaveTest, SavedFrameIsTheResolvedFrameShown) {
         gl.DeleteFramebuffers(1, &target);
         gl.DeleteRenderbuffers(1, &color);
         EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
-        EXPECT_EQ(differing(saveDrawn("again.png"), resolved), 0);
+        EXPECT_EQ(differingPixels(saveDrawn("again.png"), resolved), 0);
 
         EXPECT_EQ(pn_destroy_plot(wave), PN_SUCCESS);
         EXPECT_EQ(pn_destroy_chart(lines), PN_SUCCESS);

@@ -11,31 +11,17 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <functional>
 #include <string>
 #include <vector>
 
 using plenx::test::near;
+using plenx::test::pendingGLError;
 using plenx::test::Picture;
 using plenx::test::Rgba;
 using plenx::test::takeLastError;
 
 namespace {
-
-// The pending OpenGL error of the context current on this thread, asked as
-// a caller holding the window's native context would: through GLX.
-unsigned pendingGLError() {
-    using GetProc = void* (*)(const unsigned char*);
-    using GetError = unsigned (*)();
-    static const auto getProc = reinterpret_cast<GetProc>(
-        dlsym(RTLD_DEFAULT, "glXGetProcAddressARB"));
-    if (!getProc) return 0xFFFFFFFFu;
-    const auto getError = reinterpret_cast<GetError>(
-        getProc(reinterpret_cast<const unsigned char*>("glGetError")));
-    return getError ? getError() : 0xFFFFFFFFu;
-}
 
 // Whether a refusal's text names `function` and says what was expected.
 void expectRefusal(const std::string& text, const std::string& function,

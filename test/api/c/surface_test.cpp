@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -24,6 +22,7 @@ using plenx::test::anyNear;
 using plenx::test::Box;
 using plenx::test::boxOf;
 using plenx::test::near;
+using plenx::test::pendingGLError;
 using plenx::test::Picture;
 using plenx::test::Rgba;
 using plenx::test::takeLastError;
@@ -227,19 +226,6 @@ Point pixelOf(double x, double y, double z, int w) {
 // The same for a data point of a chart whose limits are [0, 1] each way.
 Point pixelOfData(double x, double y, double z, int w) {
     return pixelOf(2 * x - 1, 2 * y - 1, 2 * z - 1, w);
-}
-
-// The pending OpenGL error of the context current on this thread, asked as
-// a caller holding the window's native context would: through GLX.
-unsigned pendingGLError() {
-    using GetProc = void* (*)(const unsigned char*);
-    using GetError = unsigned (*)();
-    static const auto getProc = reinterpret_cast<GetProc>(
-        dlsym(RTLD_DEFAULT, "glXGetProcAddressARB"));
-    if (!getProc) return 0xFFFFFFFFu;
-    const auto getError = reinterpret_cast<GetError>(
-        getProc(reinterpret_cast<const unsigned char*>("glGetError")));
-    return getError ? getError() : 0xFFFFFFFFu;
 }
 
 bool isRed(const Rgba& c) { return c.r > 200 && c.g < 60 && c.b < 60; }

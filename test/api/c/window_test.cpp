@@ -21,7 +21,6 @@
 #include <thread>
 #include <vector>
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/wait.h>
@@ -33,25 +32,13 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 using plenx::test::near;
+using plenx::test::pendingGLError;
 using plenx::test::Picture;
 using plenx::test::tempPath;
 
 using plenx::test::takeLastError;
 
 namespace {
-
-// The pending OpenGL error of the context current on this thread, asked as
-// a caller holding the window's native context would: through GLX.
-unsigned pendingGLError() {
-    using GetProc = void* (*)(const unsigned char*);
-    using GetError = unsigned (*)();
-    static const auto getProc = reinterpret_cast<GetProc>(
-        dlsym(RTLD_DEFAULT, "glXGetProcAddressARB"));
-    if (!getProc) return 0xFFFFFFFFu;
-    const auto getError = reinterpret_cast<GetError>(
-        getProc(reinterpret_cast<const unsigned char*>("glGetError")));
-    return getError ? getError() : 0xFFFFFFFFu;
-}
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path);
