@@ -636,8 +636,11 @@ std::vector<double> childPeakRss(Side side, size_t n, bool stream, int frames) {
 }
 
 // Peak RSS at two sizes and the bytes per point of the difference. The
-// smallest of the runs counts: now and then the driver holds a transient
-// copy of the vertex data at the peak, on either side.
+// children render on their calling thread (LP_NUM_THREADS=0), on both
+// sides: with rasterizer threads, whether the driver holds the binned
+// primitives of two frames at the peak depends on their timing, which moved
+// either side's peak by up to a hundred MiB from run to run. Without them
+// the peaks repeat to a few hundred KiB, and the median of the runs counts.
 struct MemoryResult {
     double kib[2][2] = {{0, 0}, {0, 0}};  // KiB, [side][size]
     double perPoint[2] = {0, 0};          // bytes, [side]
@@ -646,6 +649,9 @@ struct MemoryResult {
 
 MemoryResult measureMemory(const Options& options, const bool stream) {
     MemoryResult result;
+    const char* const threads = std::getenv("LP_NUM_THREADS");
+    const std::string kept = threads ? threads : "";
+    setenv("LP_NUM_THREADS", "0", 1);
     for (size_t k = 0; k < 2; ++k) {
         std::vector<double> runs[2];
         for (int run = 0; run < options.rssRuns; ++run) {
@@ -659,7 +665,12 @@ MemoryResult measureMemory(const Options& options, const bool stream) {
             }
         }
         for (int side = 0; side < 2; ++side)
-            result.kib[side][k] = statsOf(runs[side]).min;
+            result.kib[side][k] = statsOf(runs[side]).median;
+    }
+    if (threads) {
+        setenv("LP_NUM_THREADS", kept.c_str(), 1);
+    } else {
+        unsetenv("LP_NUM_THREADS");
     }
     const double points = static_cast<double>(options.rssSizes[1]) -
                           static_cast<double>(options.rssSizes[0]);
@@ -776,11 +787,11 @@ void printMemory(const Options& options, const bool stream, bool& allPass) {
     if (stream)
         std::printf("\nmemory per point, streaming: peak RSS of a 2D float line "
                     "refilled every frame (%d frames, two sets of values in "
-                    "turn) in fresh processes, smallest of %d\n",
+                    "turn) in fresh processes rendering on one thread, median of %d\n",
                     options.rssStreamFrames, options.rssRuns);
     else
         std::printf("\nmemory per point, one upload: peak RSS of a 2D float line "
-                    "(uploaded once, 3 frames) in fresh processes, smallest of %d\n",
+                    "(uploaded once, 3 frames) in fresh processes rendering on one thread, median of %d\n",
                     options.rssRuns);
     const std::string small = "RSS " + sizeName(options.rssSizes[0]),
                       large = "RSS " + sizeName(options.rssSizes[1]);
