@@ -16,6 +16,7 @@
 #include <backend/plot.hpp>
 #include <backend/window.hpp>
 #include <support/picture.hpp>
+#include <support/pixel_box.hpp>
 
 #include <plenx.h>
 
@@ -623,33 +624,21 @@ TEST(Chart3DMouse, TurningAndZoomingMoveThePlotNotTheBox) {
         }
         const Picture after = frame();
 
-        // Where the marker is red in each frame, grown by a few pixels for
-        // its anti-aliased rim.
-        struct Box {
-            int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1, n = 0;
-            bool holds(int x, int y) const {
-                return x >= left - 3 && x <= right + 3 && y >= top - 3 &&
-                       y <= bottom + 3;
-            }
-        };
+        // Where the marker is red in each frame (up from the bottom), grown
+        // by a few pixels for its anti-aliased rim.
         auto redBox = [](const Picture& p) {
-            Box box;
-            for (int y = 0; y < p.height(); ++y) {
-                for (int x = 0; x < p.width(); ++x) {
-                    const auto px = p.at(x, y);
-                    if (px.r < 180 || px.g > 90 || px.b > 90) continue;
-                    ++box.n;
-                    box.left = std::min(box.left, x);
-                    box.right = std::max(box.right, x);
-                    box.top = std::min(box.top, y);
-                    box.bottom = std::max(box.bottom, y);
-                }
-            }
-            return box;
+            return plenx::test::boxOf(
+                p, 0, 0, p.width(), p.height(), [](const plenx::test::Rgba& px) {
+                    return px.r >= 180 && px.g <= 90 && px.b <= 90;
+                });
         };
-        const Box was = redBox(before), is = redBox(after);
-        ASSERT_GT(was.n, 100);
-        ASSERT_GT(is.n, 100);
+        auto holds = [](const plenx::test::Box& box, int x, int y) {
+            return x >= box.left - 3 && x <= box.right + 3 && y >= box.bottom - 3 &&
+                   y <= box.top + 3;
+        };
+        const plenx::test::Box was = redBox(before), is = redBox(after);
+        ASSERT_GT(was.count, 100);
+        ASSERT_GT(is.count, 100);
         const int moved = std::abs(is.left - was.left) + std::abs(is.top - was.top);
         EXPECT_GT(moved, 10);
 
@@ -659,7 +648,8 @@ TEST(Chart3DMouse, TurningAndZoomingMoveThePlotNotTheBox) {
                 const auto a = before.at(x, y), b = after.at(x, y);
                 if (a.r == b.r && a.g == b.g && a.b == b.b) continue;
                 ++differing;
-                if (!was.holds(x, y) && !is.holds(x, y)) ++elsewhere;
+                const int up = before.height() - 1 - y;
+                if (!holds(was, x, up) && !holds(is, x, up)) ++elsewhere;
             }
         }
         EXPECT_GT(differing, 100);
