@@ -23,11 +23,18 @@
 
 namespace {
 
+// Other test processes share the display, and a window of theirs listed by
+// XQueryTree may be gone by the time its name is asked for. Xlib's default
+// handler would end this process on that BadWindow; a window gone is simply
+// not one of ours.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
 // How many top-level windows on the X display carry `title`, asked over a
 // connection of the test's own.
 int windowsTitled(const std::string& title) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return -1;
+    const auto previousHandler = XSetErrorHandler(ignoreXError);
     ::Window root = 0, parent = 0;
     ::Window* children = nullptr;
     unsigned count = 0;
@@ -43,6 +50,8 @@ int windowsTitled(const std::string& title) {
         }
         if (children) XFree(children);
     }
+    XSync(display, False);
+    XSetErrorHandler(previousHandler);
     XCloseDisplay(display);
     return found;
 }
