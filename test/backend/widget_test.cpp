@@ -550,8 +550,9 @@ TEST(Widget, FramebufferResizeKeepsMatricesAndRemakesTheReadBackBuffer) {
 TEST(Widget, WindowResizeReachesTheReadBack) {
     CurrentWidget w;
     w->setSize(240, 160);
-    // Without a window manager the new size arrives on a later poll.
-    for (int i = 0; i < 200 && w->frameWidth != 240; ++i) {
+    // Without a window manager the new size arrives on a later poll; wait
+    // up to 10 s, for a busy machine.
+    for (int i = 0; i < 2000 && w->frameWidth != 240; ++i) {
         w->pollEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

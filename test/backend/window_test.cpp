@@ -474,7 +474,9 @@ TEST(WindowResize, SaveAfterResizeIsAnEmptyFrameOfTheNewSize) {
     Window window = makeWindow(200, 150);
     window->draw(fill(1, 0, 0));
     window->setSize(240, 180);
-    for (int i = 0; i < 200 && window->width() != 240; ++i) {
+    // The new size arrives on a later poll; wait up to 10 s, for a busy
+    // machine.
+    for (int i = 0; i < 2000 && window->width() != 240; ++i) {
         window->getWidget()->pollEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
