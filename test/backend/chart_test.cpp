@@ -25,6 +25,8 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -443,12 +445,14 @@ TEST_F(ChartInternals, New3DChart) {
 // to 1200 pixels, with labels of 4 to 8 characters: 27 labels and three
 // titles, each whole inside the viewport, two pixels or more from every
 // other text (a title four), also where the ticks of an axis lie closer
-// than a line of text.
+// than a line of text. Where the X and Y ticks lie too close for their
+// labels even a line apart, every other one of them is shown.
 TEST_F(ChartInternals, TextsOf3DChartsLieApartInsideTheViewport) {
     const struct {
         int w, h;
-    } viewports[] = {{600, 600}, {800, 800}, {1200, 1200}, {672, 616},
-                     {480, 440}, {500, 500}};
+        size_t thinnedFrom;  // label length from which X and Y are thinned
+    } viewports[] = {{600, 600, 99},  {800, 800, 99}, {1200, 1200, 99},
+                     {672, 616, 99},  {480, 440, 4},  {500, 500, 5}};
     const float limits[][2] = {
         {0, 1}, {-1, 1}, {100, 900}, {1000, 9000}, {-9000, -1000}};
     pn_chart c = nullptr;
@@ -468,7 +472,8 @@ TEST_F(ChartInternals, TextsOf3DChartsLieApartInsideTheViewport) {
                       PN_SUCCESS);
             ASSERT_EQ(pn_render_chart(window, c, 0, 0, v.w, v.h), PN_SUCCESS);
             const auto& ink = chart.textInk();
-            ASSERT_EQ(ink.size(), 30u);
+            const size_t length = chart.getXLabels()[1].size();
+            ASSERT_EQ(ink.size(), length >= v.thinnedFrom ? 22u : 30u);
             for (size_t i = 0; i < ink.size(); ++i) {
                 SCOPED_TRACE(i);
                 const auto& a = ink[i];
@@ -479,13 +484,203 @@ TEST_F(ChartInternals, TextsOf3DChartsLieApartInsideTheViewport) {
                 EXPECT_LE(a.top, static_cast<float>(v.h));
                 for (size_t j = i + 1; j < ink.size(); ++j) {
                     const auto& b = ink[j];
-                    const float gap = j >= 27 ? 4.f : 2.f;
+                    const float gap = j >= ink.size() - 3 ? 4.f : 2.f;
                     EXPECT_TRUE(a.right + gap <= b.left ||
                                 b.right + gap <= a.left ||
                                 a.top + gap <= b.bottom ||
                                 b.top + gap <= a.bottom)
                         << "texts " << i << " and " << j;
                 }
+            }
+        }
+    }
+}
+
+// Where the text of a 3D chart goes, decided for viewports from windows of
+// 300 to 1600 pixels and the cells of grids in a 1200-pixel window, with
+// short and long titles and limits whose labels run from 4 characters to
+// exponents: every text whole inside its viewport with a margin, clear of
+// the other texts and of the axis lines and ticks as the scene is drawn
+// (shrunk about the viewport's centre by the chart's scale); each label
+// beside its own tick; labels left out only by halves of an axis, and the
+// scene never shrunk below half its size. Where the text fits beside the
+// box, the box keeps its place.
+TEST_F(ChartInternals, TextOf3DChartsMakesRoomForItself) {
+    struct Viewport {
+        const char* name;
+        int w, h;
+        bool roomy;  // default titles and short labels fit beside the box
+    };
+    // A cell of a rows x columns grid of a 1200-pixel window draws into the
+    // cell less 2% of it at the left, right and bottom and 6% at the top
+    // and bottom.
+    auto cell = [](const char* name, int rows, int columns) {
+        const int w = 1200 / columns, h = 1200 / rows;
+        return Viewport{name, w - 2 * static_cast<int>(0.02f * w),
+                        h - 2 * static_cast<int>(0.06f * h), false};
+    };
+    const Viewport viewports[] = {
+        {"300", 300, 300, false},       {"450", 450, 450, false},
+        {"600", 600, 600, true},        {"800", 800, 800, true},
+        {"1000", 1000, 1000, true},     {"1600x400", 1600, 400, false},
+        {"400x1600", 400, 1600, false}, cell("2x2 cell", 2, 2),
+        cell("1x3 cell", 1, 3),         cell("4x4 cell", 4, 4),
+    };
+    const char* const longTitles[3] = {
+        "easting of the survey points (metres) 1", 
+        "northing of the survey points (metres)2",
+        "depth below the datum of the survey (m)"};
+    const char* const shortTitles[3] = {"X-Axis", "Y-Axis", "Z-Axis"};
+    // A new chart's limits (0 to 0), and limits whose labels have 5 to 10
+    // characters or exponents.
+    const float limits[][2] = {{0, 0},
+                               {-1, 1},
+                               {1e-6f, 2e-6f},
+                               {-123456.7f, 987654.3f},
+                               {1e-30f, 2e-30f}};
+
+    pn_chart c = nullptr;
+    ASSERT_EQ(pn_create_chart(&c, PN_CHART_3D), PN_SUCCESS);
+    charts.push_back(c);
+    auto& chart = dynamic_cast<opengl::chart3d_impl&>(*getChart(c)->impl());
+    for (const Viewport& v : viewports) {
+        for (const auto* titles : {shortTitles, longTitles}) {
+            for (const auto& l : limits) {
+                SCOPED_TRACE(testing::Message()
+                             << v.name << " (" << v.w << " x " << v.h
+                             << "), titles of " << std::strlen(titles[0])
+                             << ", limits " << l[0] << ".." << l[1]);
+                ASSERT_EQ(pn_set_chart_axes_titles(c, titles[0], titles[1],
+                                                   titles[2]),
+                          PN_SUCCESS);
+                ASSERT_EQ(pn_set_chart_axes_limits(c, l[0], l[1], l[0], l[1],
+                                                   l[0], l[1]),
+                          PN_SUCCESS);
+                const bool defaults = titles == shortTitles && l[0] == l[1];
+                const auto& texts = chart.layOut(v.w, v.h);
+                const float k = chart.sceneScale();
+                EXPECT_GE(k, 0.5f);
+                EXPECT_LE(k, 1.f);
+
+                // The box as drawn: its lines and tick bars in pixels.
+                auto at = [&](float x, float y, float z) {
+                    const glm::vec4 q = chart.sceneTransform() *
+                                        glm::vec4(x, y, z, 1.f);
+                    return glm::vec2((q.x / q.w + 1.f) * 0.5f * v.w,
+                                     (q.y / q.w + 1.f) * 0.5f * v.h);
+                };
+                const glm::vec2 ends[3][2] = {
+                    {at(-1, -1, -1), at(1, -1, -1)},  // X
+                    {at(1, -1, -1), at(1, 1, -1)},    // Y
+                    {at(-1, -1, 1), at(-1, -1, -1)}}; // Z
+                auto tickOf = [&](int axis, int step) {
+                    const float d = 0.25f * static_cast<float>(step);
+                    return axis == 0   ? at(d, -1, -1)
+                           : axis == 1 ? at(1, d, -1)
+                                       : at(-1, -1, d);
+                };
+                using Ink = opengl::font_impl::InkBox;
+                auto near = [](const Ink& a, const Ink& b, float gap) {
+                    return a.left < b.right + gap && b.left < a.right + gap &&
+                           a.bottom < b.top + gap && b.bottom < a.top + gap;
+                };
+                auto onLine = [&](const Ink& box, glm::vec2 a, glm::vec2 b) {
+                    const float length = glm::length(b - a);
+                    for (float t = 0; t <= length; t += 0.25f) {
+                        const glm::vec2 p = a + (b - a) * (t / length);
+                        if (near(box, Ink{p.x, p.x, p.y, p.y}, 1.f))
+                            return true;
+                    }
+                    return false;
+                };
+
+                int shown[3] = {0, 0, 0}, titled = 0;
+                for (size_t i = 0; i < texts.size(); ++i) {
+                    const auto& t = texts[i];
+                    SCOPED_TRACE(testing::Message()
+                                 << (t.title ? "title " : "label ")
+                                 << "XYZ"[t.axis] << " " << t.step << " \""
+                                 << *t.text << "\"");
+                    const Ink& a = t.ink;
+                    ASSERT_FALSE(a.empty());
+                    EXPECT_GE(a.left, 2.f);
+                    EXPECT_GE(a.bottom, 2.f);
+                    EXPECT_LE(a.right, v.w - 2.f);
+                    EXPECT_LE(a.top, v.h - 2.f);
+                    for (size_t j = i + 1; j < texts.size(); ++j) {
+                        EXPECT_FALSE(near(a, texts[j].ink, 2.f))
+                            << "over \"" << *texts[j].text << "\"";
+                    }
+                    for (int axis = 0; axis < 3; ++axis) {
+                        EXPECT_FALSE(onLine(a, ends[axis][0], ends[axis][1]))
+                            << "XYZ"[axis] << " line";
+                        for (int step = -4; step <= 4; ++step) {
+                            const glm::vec2 m = tickOf(axis, step);
+                            // A Z tick lies across, the others upright.
+                            const Ink bar =
+                                axis == 2 ? Ink{m.x - 5, m.x + 5, m.y - 1.2f,
+                                                m.y + 1.2f}
+                                          : Ink{m.x - 1.2f, m.x + 1.2f,
+                                                m.y - 5, m.y + 5};
+                            EXPECT_FALSE(near(a, bar, 1.f))
+                                << "XYZ"[axis] << " tick " << step;
+                        }
+                    }
+                    if (t.title) {
+                        ++titled;
+                        continue;
+                    }
+                    ++shown[t.axis];
+                    // Beside its own tick: Z labels end left of it at its
+                    // height, X labels end at it below, Y labels start at
+                    // it below; nearer to it than half the way to the next.
+                    const glm::vec2 m = tickOf(t.axis, t.step);
+                    const glm::vec2 next = tickOf(t.axis, t.step < 4 ? t.step + 1
+                                                                     : t.step - 1);
+                    const float spacing = glm::length(next - m);
+                    if (t.axis == 2) {
+                        EXPECT_LT(a.right, m.x - 5);
+                        EXPECT_GT(a.right, m.x - 5 - 24);
+                        EXPECT_LT(std::fabs(0.5f * (a.bottom + a.top) - m.y),
+                                  0.5f * spacing);
+                    } else {
+                        const float end = t.axis == 0 ? a.right : a.left;
+                        EXPECT_LT(std::fabs(end - m.x), 6.f);
+                        EXPECT_LT(std::fabs(end - m.x),
+                                  0.5f * std::fabs(next.x - m.x) + 2.f);
+                        EXPECT_LT(a.top, m.y - 5);
+                        EXPECT_GT(a.top, m.y - 5 - 40);
+                    }
+                }
+                // Whole axes, or every 2nd, 4th or 8th label: a tick in
+                // two, four or eight, the ends among them. Only a scene at
+                // its smallest leaves out labels that do not fit there.
+                if (k > 0.5f) {
+                    for (int axis = 0; axis < 3; ++axis) {
+                        EXPECT_TRUE(shown[axis] == 9 || shown[axis] == 5 ||
+                                    shown[axis] == 3 || shown[axis] == 2)
+                            << "XYZ"[axis] << " labels " << shown[axis];
+                    }
+                }
+                // Where the text fits beside the box, the box stays.
+                if (v.roomy && (defaults || l[0] == -1) &&
+                    titles == shortTitles) {
+                    EXPECT_EQ(k, 1.f);
+                    EXPECT_EQ(texts.size(), 30u);
+                }
+                // Even a 4 x 4 grid's cell shows every title and every Z
+                // label of a new chart, and every other X and Y label:
+                // their ticks lie 15 pixels apart across and 6 down, less
+                // than a label's width and height.
+                if (std::strcmp(v.name, "4x4 cell") == 0 && defaults) {
+                    EXPECT_EQ(titled, 3);
+                    EXPECT_EQ(shown[2], 9);
+                    EXPECT_EQ(shown[0], 5);
+                    EXPECT_EQ(shown[1], 5);
+                }
+                std::printf("%-10s %2zu %-10g k %.3f labels %d %d %d titles %d\n",
+                            v.name, std::strlen(titles[0]), l[0], k, shown[0],
+                            shown[1], shown[2], titled);
             }
         }
     }

@@ -45,7 +45,8 @@ const FixedView3D& fixedView3D() {
 // the box and meet at the front corner side by side. The X and Y titles
 // stand TITLE_OFFSET beyond their axis's labels, the Z title TITLE_GAP.
 // Labels keep LABEL_GAP pixels apart, titles TITLE_GAP from every other
-// text.
+// text; every text keeps MARGIN pixels inside the viewport and LINE_GAP
+// from the axis lines and tick marks.
 constexpr size_t TEXT_SIZE = 16;
 constexpr float Z_LABEL_DROP = 5.76f;
 constexpr float AXIS_LABEL_DROP = 21.f;
@@ -53,6 +54,19 @@ constexpr float LABEL_CLEARANCE = 2.f;
 constexpr float TITLE_OFFSET = 8.f;
 constexpr float LABEL_GAP = 2.f;
 constexpr float TITLE_GAP = 4.f;
+constexpr float MARGIN = 3.f;
+constexpr float LINE_GAP = 1.f;
+
+// Where the text does not fit beside the box, the scene (box, ticks and
+// renderables) is shrunk about the viewport's centre, down to
+// SMALLEST_SCALE of its size; beyond that, titles are left out, and the
+// labels of an axis whose ticks lie too close for them are thinned to every
+// 2nd, 4th or 8th tick (MOST_THINNING halvings). The scale is searched in
+// SCALE_STEPS steps, then refined REFINEMENTS times by halving.
+constexpr float SMALLEST_SCALE = 0.5f;
+constexpr int MOST_THINNING = 3;
+constexpr int SCALE_STEPS = 32;
+constexpr int REFINEMENTS = 8;
 
 using InkBox = font_impl::InkBox;
 
@@ -71,6 +85,13 @@ bool apart(const InkBox& a, const InkBox& b, const float gap) {
            a.top + gap <= b.bottom || b.top + gap <= a.bottom;
 }
 
+// Whether a box lies whole inside a w x h viewport, `margin` from its edges.
+bool inside(const InkBox& box, const float w, const float h,
+            const float margin) {
+    return box.left >= margin && box.bottom >= margin &&
+           box.right <= w - margin && box.top <= h - margin;
+}
+
 // How far a box reaches from `from` in the direction `away`.
 float reach(const InkBox& box, const glm::vec2 from, const glm::vec2 away) {
     const float x = std::max((box.left - from.x) * away.x,
@@ -80,78 +101,399 @@ float reach(const InkBox& box, const glm::vec2 from, const glm::vec2 away) {
     return x + y;
 }
 
-// Lays texts into a block one after another, each whole inside a viewport
-// of w x h pixels and clear of the ink of those placed before it.
-class TextPlacer {
-  public:
-    TextPlacer(const font_impl& font, TextBlock& block, const float w,
-               const float h, std::vector<InkBox>& placed)
-        : font(font), block(block), w(w), h(h), placed(placed) {
-        placed.clear();
-    }
-
-    InkBox ink(const std::string& text, const bool vertical) const {
-        return font.inkBox(text, TEXT_SIZE, vertical);
-    }
-
-    // Whether a text with this ink fits with its pen at `pen` as it is.
-    bool fits(const InkBox& ink, const glm::vec2 pen, const float gap) const {
-        return inside(ink, pen) == pen && clear(moved(ink, pen), gap);
-    }
-
-    // Places a text with its pen at `pen` (whole pixels), or, where that
-    // leaves the viewport or comes nearer than `gap` to a text placed
-    // before, at the first place inside and clear of them a whole number
-    // of pixels further along `away`. Where there is none, as near to
-    // `pen` as the viewport allows. Returns where its ink lies.
-    InkBox place(const std::string& text, const bool vertical,
-                 const glm::vec2 pen, const glm::vec2 away,
-                 const float gap) {
-        const InkBox box = ink(text, vertical);
-        glm::vec2 at = inside(box, pen);
-        if (!box.empty()) {
-            const int farthest = static_cast<int>(w + h);
-            for (int t = 0; t <= farthest; ++t) {
-                const glm::vec2 p =
-                    inside(box, whole(pen + static_cast<float>(t) * away));
-                if (clear(moved(box, p), gap)) {
-                    at = p;
-                    break;
-                }
-            }
-            placed.push_back(moved(box, at));
+// Whether the segment from a to b passes through the box grown by `gap`.
+bool crosses(const InkBox& box, const glm::vec2 a, const glm::vec2 b,
+             const float gap) {
+    // The part of the segment inside each slab of the grown box.
+    float from = 0.f, to = 1.f;
+    const float lo[2] = {box.left - gap, box.bottom - gap};
+    const float hi[2] = {box.right + gap, box.top + gap};
+    for (int axis = 0; axis < 2; ++axis) {
+        const float d = b[axis] - a[axis];
+        if (std::fabs(d) < 1e-6f) {
+            if (a[axis] < lo[axis] || a[axis] > hi[axis]) return false;
+            continue;
         }
-        const float pos[2] = {at.x, at.y};
-        block.add(font, pos, text, TEXT_SIZE, vertical);
-        return moved(box, at);
+        float t0 = (lo[axis] - a[axis]) / d;
+        float t1 = (hi[axis] - a[axis]) / d;
+        if (t0 > t1) std::swap(t0, t1);
+        from = std::max(from, t0);
+        to = std::min(to, t1);
+        if (from > to) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The chart's texts as they are measured once per layout, and the places
+// tried for them at one scale of the scene after another.
+class chart3d_impl::Layout {
+  public:
+    Layout(const chart3d_impl& chart, const float w, const float h)
+        : chart(chart), font(*chart.labelFont), w(w), h(h),
+          half((chart.tickCount - 1) / 2),
+          maxPush(std::max(font.lineHeight(TEXT_SIZE),
+                           static_cast<float>(TEXT_SIZE))) {
+        const std::vector<std::string>* const labels[3] = {
+            &chart.xLabels, &chart.yLabels, &chart.zLabels};
+        for (int axis = 0; axis < 3; ++axis) {
+            for (const std::string& text : *labels[axis]) {
+                labelInk[axis].push_back(font.inkBox(text, TEXT_SIZE));
+                labelWidth[axis].push_back(font.textWidth(text, TEXT_SIZE));
+            }
+        }
+        const std::string* const titles[3] = {&chart.xTitle, &chart.yTitle,
+                                              &chart.zTitle};
+        for (int axis = 0; axis < 3; ++axis) {
+            titleFlat[axis] = font.inkBox(*titles[axis], TEXT_SIZE);
+        }
+        zTitleUpright = font.inkBox(chart.zTitle, TEXT_SIZE, true);
+    }
+
+    /// The chosen places: the scale of the scene, and each text shown.
+    float scale = 1.f;
+    std::vector<Text3D> texts;
+
+    /// Finds the largest scale of the scene, from 1 down to SMALLEST_SCALE,
+    /// at which the texts fit. Where none is, titles are left out, as few
+    /// as will do (Z kept before X before Y); where that is not enough
+    /// either, the labels of the axes whose ticks lie too close for them are
+    /// thinned, with every title again, then with fewer; and where nothing
+    /// fits even so, what fits at the smallest scale is shown.
+    void choose() {
+        const unsigned all = titleSet();
+        const unsigned fewer[] = {all & 6u, all & 5u, all & 3u,
+                                  all & 4u, all & 1u, all & 2u};
+        for (const bool thin : {false, true}) {
+            if (fitsBetween(all, thin)) return;
+            // Fewer texts fit wherever more do: without any title, or not
+            // at all.
+            if (all == 0 || !fitsBetween(0, thin)) continue;
+            for (const unsigned set : fewer) {
+                if (set != 0 && set != all && fitsBetween(set, thin)) return;
+            }
+            fitsBetween(0, thin);
+            return;
+        }
+        // At the smallest scale, every text that fits there, the labels of
+        // each axis as thin as keeps them from crowding each other.
+        scale = SMALLEST_SCALE;
+        Attempt attempt;
+        attempt.skip = true;
+        attempt.titles = all;
+        for (int t = 0; t <= MOST_THINNING; ++t) {
+            for (int& thin : attempt.thin) thin = t;
+            int crowded = -1;
+            place(scale, attempt, &crowded);
+            if (crowded < 0) return;
+        }
     }
 
   private:
-    // The pen moved the least that brings the ink inside the viewport; a
-    // text wider or taller than it starts at its left or bottom edge.
-    glm::vec2 inside(const InkBox& ink, const glm::vec2 pen) const {
-        auto shift = [](const float lo, const float hi, const float size) {
-            if (lo < 0.f || hi - lo > size) return -lo;
-            if (hi > size) return size - hi;
-            return 0.f;
+    /// How one layout is tried: which titles, how thin each axis's labels,
+    /// and whether texts that do not fit are left out instead of failing.
+    struct Attempt {
+        unsigned titles = 0;  // bit 0 X, 1 Y, 2 Z
+        int thin[3] = {0, 0, 0};
+        bool skip = false;
+    };
+    enum class Outcome { FITS, CROWDED, NO_ROOM };
+
+    unsigned titleSet() const {
+        const std::string* const titles[3] = {&chart.xTitle, &chart.yTitle,
+                                              &chart.zTitle};
+        unsigned set = 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (!titles[axis]->empty()) set |= 1u << axis;
+        }
+        return set;
+    }
+
+    /// Whether the texts fit at some scale from 1 down to SMALLEST_SCALE,
+    /// with labels thinned where `thin` allows; if so, the largest such
+    /// scale and its places are kept.
+    bool fitsBetween(const unsigned titles, const bool thin) {
+        if (fitsAt(1.f, titles, thin)) return true;
+        const float step = (1.f - SMALLEST_SCALE) / SCALE_STEPS;
+        for (int i = 1; i <= SCALE_STEPS; ++i) {
+            const float k = 1.f - step * static_cast<float>(i);
+            if (!fitsAt(k, titles, thin)) continue;
+            // Just enough: between the scale that fits and the one above.
+            float fits = k, fails = k + step;
+            for (int r = 0; r < REFINEMENTS; ++r) {
+                const float mid = 0.5f * (fits + fails);
+                if (fitsAt(mid, titles, thin)) {
+                    fits = mid;
+                } else {
+                    fails = mid;
+                }
+            }
+            fitsAt(fits, titles, thin);
+            return true;
+        }
+        return false;
+    }
+
+    /// Whether the texts fit at scale k, the labels of crowded axes
+    /// thinned if `thin`; keeps the places if so.
+    bool fitsAt(const float k, const unsigned titles, const bool thin) {
+        Attempt attempt;
+        attempt.titles = titles;
+        for (;;) {
+            int crowded = -1;
+            const Outcome outcome = place(k, attempt, &crowded);
+            if (outcome == Outcome::FITS) {
+                scale = k;
+                return true;
+            }
+            if (!thin || outcome != Outcome::CROWDED || crowded < 0 ||
+                attempt.thin[crowded] == MOST_THINNING)
+                return false;
+            ++attempt.thin[crowded];
+        }
+    }
+
+    /// Where the fixed view puts a point of the box at scale k, in pixels
+    /// of the viewport.
+    glm::vec2 at(const float k, const glm::vec3 p) const {
+        const glm::vec4 c = decorationTransform() * glm::vec4(p, 1.f);
+        return glm::vec2((k * c.x / c.w + 1.f) * w * 0.5f,
+                         (k * c.y / c.w + 1.f) * h * 0.5f);
+    }
+
+    glm::vec3 anchor(const size_t k) const {
+        return {chart.tickTextX[k], chart.tickTextY[k], chart.tickTextZ[k]};
+    }
+
+    /// Places the texts at scale k as the attempt says, into `texts`.
+    Outcome place(const float k, const Attempt& attempt,
+                  int* crowded = nullptr) {
+        texts.clear();
+        // The axis lines and the tick bars, which no text may cross.
+        const glm::vec2 corner[4] = {
+            at(k, {-1.f, -1.f, 1.f}), at(k, {-1.f, -1.f, -1.f}),
+            at(k, {1.f, -1.f, -1.f}), at(k, {1.f, 1.f, -1.f})};
+        const float tick = static_cast<float>(chart.tickSize);
+        const float bar = 0.12f * tick;
+        auto offTheBox = [&](const InkBox& box) {
+            for (int line = 0; line < 3; ++line) {
+                if (crosses(box, corner[line], corner[line + 1], LINE_GAP))
+                    return false;
+            }
+            const size_t n = chart.tickTextX.size();
+            for (size_t i = 0; i < n; ++i) {
+                const glm::vec2 t = at(k, anchor(i));
+                // Z ticks (the first axis of the anchors) lie across.
+                const bool across = i < static_cast<size_t>(chart.tickCount);
+                const InkBox mark =
+                    across ? InkBox{t.x - 0.5f * tick, t.x + 0.5f * tick,
+                                    t.y - bar, t.y + bar}
+                           : InkBox{t.x - bar, t.x + bar, t.y - 0.5f * tick,
+                                    t.y + 0.5f * tick};
+                if (!apart(box, mark, LINE_GAP)) return false;
+            }
+            return true;
         };
-        return pen + glm::vec2(shift(pen.x + ink.left, pen.x + ink.right, w),
-                               shift(pen.y + ink.bottom, pen.y + ink.top, h));
+        auto clearOfTexts = [&](const InkBox& box, const float gap) {
+            for (const Text3D& t : texts) {
+                const float g = t.title ? std::max(gap, TITLE_GAP) : gap;
+                if (!t.ink.empty() && !apart(box, t.ink, g)) return false;
+            }
+            return true;
+        };
+
+        // The labels of an axis in the order its ticks go down the screen
+        // (`descending` from its upper end, else from its lower end), each
+        // beside its tick (`pen` of the tick and the label's width) or moved
+        // `away` until clear of those before, at most a line: so that where
+        // their ticks lie closer than a line of text, every other label goes
+        // a line lower, still beside its tick. Labels and anchors go centre
+        // first, then the pairs outward; the anchors lie axis after axis, Z,
+        // Y, X.
+        auto layOutLabels = [&](const int axis, const size_t offset,
+                                const bool descending, const glm::vec2 away,
+                                auto pen) {
+            const std::vector<std::string>& labels =
+                axis == 0 ? chart.xLabels
+                          : axis == 1 ? chart.yLabels : chart.zLabels;
+            const int every = 1 << attempt.thin[axis];
+            for (int s = -half; s <= half; ++s) {
+                const int step = descending ? -s : s;
+                if ((step + half) % every != 0) continue;
+                const size_t i = step == 0  ? 0
+                                 : step < 0 ? static_cast<size_t>(-2 * step - 1)
+                                            : static_cast<size_t>(2 * step);
+                if (i >= labels.size()) continue;
+                const InkBox& ink = labelInk[axis][i];
+                if (ink.empty()) continue;
+                const glm::vec2 t = at(k, anchor(offset + i));
+                glm::vec2 p = whole(pen(t, labelWidth[axis][i]));
+                bool clear = false;
+                for (float pushed = 0.f; pushed <= maxPush; pushed += 1.f) {
+                    if (clearOfTexts(moved(ink, p), LABEL_GAP)) {
+                        clear = true;
+                        break;
+                    }
+                    p += away;
+                }
+                if (!clear) {
+                    if (crowded) *crowded = axis;
+                    if (attempt.skip) continue;
+                    return Outcome::CROWDED;
+                }
+                const InkBox box = moved(ink, p);
+                if (!inside(box, w, h, MARGIN) || !offTheBox(box)) {
+                    if (attempt.skip) continue;
+                    return Outcome::NO_ROOM;
+                }
+                texts.push_back({&labels[i], p, box, false, false, axis,
+                                 step, t});
+            }
+            return Outcome::FITS;
+        };
+
+        // The X and Y lines' normals that point away from the box, down the
+        // screen.
+        const glm::vec2 xLine = corner[2] - corner[1];
+        const glm::vec2 yLine = corner[3] - corner[2];
+        const glm::vec2 awayFromX =
+            glm::normalize(glm::vec2(xLine.y, -xLine.x));
+        const glm::vec2 awayFromY =
+            glm::normalize(glm::vec2(yLine.y, -yLine.x));
+        const glm::vec2 left(-1.f, 0.f), down(0.f, -1.f), up(0.f, 1.f);
+        const size_t n = static_cast<size_t>(chart.tickCount);
+
+        const size_t zFirst = texts.size();
+        Outcome o = layOutLabels(2, 0, false, left,
+                                 [&](glm::vec2 t, float width) {
+            return glm::vec2(t.x - tick - width, t.y - Z_LABEL_DROP);
+        });
+        if (o != Outcome::FITS) return o;
+        const size_t xFirst = texts.size();
+        o = layOutLabels(0, 2 * n, false, down, [](glm::vec2 t, float width) {
+            return glm::vec2(t.x - LABEL_CLEARANCE - width,
+                             t.y - AXIS_LABEL_DROP);
+        });
+        if (o != Outcome::FITS) return o;
+        const size_t yFirst = texts.size();
+        o = layOutLabels(1, n, true, down, [](glm::vec2 t, float) {
+            return glm::vec2(t.x + LABEL_CLEARANCE, t.y - AXIS_LABEL_DROP);
+        });
+        if (o != Outcome::FITS) return o;
+        const size_t yEnd = texts.size();
+
+        // A title at `pen`, moved the least that brings it inside the
+        // viewport, then along `away` until clear of the other texts.
+        auto placeTitle = [&](const int axis, const bool vertical,
+                              const InkBox& ink, glm::vec2 pen,
+                              const glm::vec2 away) {
+            auto shift = [](const float lo, const float hi, const float size) {
+                if (lo < MARGIN) return MARGIN - lo;
+                if (hi > size - MARGIN) return size - MARGIN - hi;
+                return 0.f;
+            };
+            const InkBox box = moved(ink, pen);
+            pen += glm::vec2(shift(box.left, box.right, w),
+                             shift(box.bottom, box.top, h));
+            const float farthest = w + h;
+            for (float t = 0.f; t <= farthest; t += 1.f) {
+                const InkBox b = moved(ink, whole(pen + t * away));
+                if (!inside(b, w, h, MARGIN)) break;
+                if (clearOfTexts(b, TITLE_GAP) && offTheBox(b)) {
+                    const std::string* const titles[3] = {
+                        &chart.xTitle, &chart.yTitle, &chart.zTitle};
+                    texts.push_back({titles[axis], whole(pen + t * away), b,
+                                     vertical, true, axis, 0, pen});
+                    return true;
+                }
+            }
+            return attempt.skip;
+        };
+        // How far an axis's labels reach from a point along a direction.
+        auto labelsReach = [&](const size_t first, const size_t end,
+                               const glm::vec2 from, const glm::vec2 away) {
+            float farthest = 0.f;
+            for (size_t i = first; i < end; ++i)
+                farthest = std::max(farthest, reach(texts[i].ink, from, away));
+            return farthest;
+        };
+        // The pen that centres a text's ink on the line from the middle of
+        // an axis along `away`, beyond that axis's labels.
+        auto beyondLabels = [&](const InkBox& ink, const glm::vec2 middle,
+                                const glm::vec2 away, const size_t first,
+                                const size_t end) {
+            const glm::vec2 centre(0.5f * (ink.left + ink.right),
+                                   0.5f * (ink.bottom + ink.top));
+            const float nearSide = -reach(ink, centre, -away);
+            const float out =
+                std::max(labelsReach(first, end, middle, away),
+                         0.5f * tick) +
+                TITLE_OFFSET - nearSide;
+            return whole(middle - centre + out * away);
+        };
+
+        // The Z title reads upward left of the Z labels, at the middle of
+        // the Z line, where it fits there whole; otherwise it stands over
+        // the Z labels, ending where they end.
+        if ((attempt.titles & 4u) && !zTitleUpright.empty()) {
+            const glm::vec2 middle = at(k, {-1.f, -1.f, 0.f});
+            float leftmost = middle.x - tick;
+            float right = middle.x - tick, top = corner[0].y;
+            for (size_t i = zFirst; i < xFirst; ++i) {
+                leftmost = std::min(leftmost, texts[i].ink.left);
+                right = std::max(right, texts[i].ink.right);
+                top = std::max(top, texts[i].ink.top);
+            }
+            const InkBox& upright = zTitleUpright;
+            const glm::vec2 beside = whole(
+                glm::vec2(leftmost - TITLE_GAP - upright.right,
+                          middle.y - 0.5f * (upright.bottom + upright.top)));
+            const InkBox there = moved(upright, beside);
+            if (inside(there, w, h, MARGIN) &&
+                clearOfTexts(there, TITLE_GAP) && offTheBox(there)) {
+                texts.push_back({&chart.zTitle, beside, there, true, true, 2,
+                                 0, middle});
+            } else {
+                const InkBox& flat = titleFlat[2];
+                const glm::vec2 over = whole(glm::vec2(
+                    right - flat.right, top + TITLE_GAP - flat.bottom));
+                if (!placeTitle(2, false, flat, over, up))
+                    return Outcome::NO_ROOM;
+            }
+        }
+        // The X and Y titles under the middles of their lines, beyond their
+        // labels.
+        if ((attempt.titles & 1u) && !titleFlat[0].empty()) {
+            const glm::vec2 pen =
+                beyondLabels(titleFlat[0], at(k, {0.f, -1.f, -1.f}),
+                             awayFromX, xFirst, yFirst);
+            if (!placeTitle(0, false, titleFlat[0], pen, awayFromX))
+                return Outcome::NO_ROOM;
+        }
+        if ((attempt.titles & 2u) && !titleFlat[1].empty()) {
+            const glm::vec2 pen =
+                beyondLabels(titleFlat[1], at(k, {1.f, 0.f, -1.f}),
+                             awayFromY, yFirst, yEnd);
+            if (!placeTitle(1, false, titleFlat[1], pen, awayFromY))
+                return Outcome::NO_ROOM;
+        }
+        return Outcome::FITS;
     }
 
-    bool clear(const InkBox& box, const float gap) const {
-        return std::all_of(placed.begin(), placed.end(),
-                           [&](const InkBox& p) { return apart(box, p, gap); });
-    }
-
+    const chart3d_impl& chart;
     const font_impl& font;
-    TextBlock& block;
     const float w;
     const float h;
-    std::vector<InkBox>& placed;
+    const int half;
+    /// How far a label may move from its place beside its tick.
+    const float maxPush;
+    std::vector<InkBox> labelInk[3];
+    std::vector<float> labelWidth[3];
+    InkBox titleFlat[3];
+    InkBox zTitleUpright;
 };
 
-}  // namespace
 
 chart3d_impl::chart3d_impl() : AbstractChart(32, 32, 32, 32) {
     generateChartData();
@@ -299,16 +641,19 @@ void chart3d_impl::render(const int windowId, const int x, const int y,
     // divides by its size.
     if (vPW <= 0 || vPH <= 0) return;
 
+    // The texts decide how large the scene is drawn: laid out first, when
+    // something they show changed.
+    if (textIsStale(vPW, vPH)) layOutText(vPW, vPH);
     drawGrid(windowId);
     drawRenderablesInViewport(windowId, x, y, vPW, vPH, view, orient);
     drawAxisLinesAndTicks(windowId);
-    drawLabelsAndTitles(windowId, vPW, vPH);
+    labelFont->draw(windowId, text, vPW, vPH);
     CheckGL("End chart3d_impl::render");
 }
 
 void chart3d_impl::drawGrid(const int windowId) {
     drawDecorationLines(windowId, decoration.grid, GL_LINES, GRAY,
-                        decorationTransform());
+                        sceneTransform());
     unbindResources();
 }
 
@@ -318,10 +663,12 @@ void chart3d_impl::drawRenderablesInViewport(const int windowId, const int x,
                                              const glm::mat4& view,
                                              const glm::mat4& orient) {
     // Renderables are clipped to the viewport only: turned or zoomed by the
-    // cell, they may leave the box.
+    // cell, they may leave the box. They shrink with it.
     const ScissorScope clip(x, y, vPW, vPH);
-    drawRenderables(windowId, x, y, vPW, vPH, renderableTransform(view),
-                    orient);
+    const glm::mat4 shrink =
+        glm::scale(glm::mat4(1.f), glm::vec3(scale, scale, 1.f));
+    drawRenderables(windowId, x, y, vPW, vPH,
+                    shrink * renderableTransform(view), orient);
 }
 
 void chart3d_impl::drawAxisLinesAndTicks(const int windowId) {
@@ -329,7 +676,7 @@ void chart3d_impl::drawAxisLinesAndTicks(const int windowId) {
     // the grid lines there; drawn later, they win at equal depth. Anything
     // in front of them still hides them.
     const DepthFuncScope equalDepthWins(GL_LEQUAL);
-    const glm::mat4& transform = decorationTransform();
+    const glm::mat4 transform = sceneTransform();
     drawDecorationLines(windowId, decoration.border, GL_LINES, BLACK,
                         transform);
     drawTicks(decoration.ticks[2], true, transform);
@@ -338,140 +685,34 @@ void chart3d_impl::drawAxisLinesAndTicks(const int windowId) {
     unbindResources();
 }
 
-void chart3d_impl::drawLabelsAndTitles(const int windowId, const int vPW,
-                                       const int vPH) {
-    // Laid out in pixels of the viewport when something they show
-    // changed; drawn from the block's buffer otherwise.
-    if (textIsStale(vPW, vPH)) layOutText(vPW, vPH);
-    labelFont->draw(windowId, text, vPW, vPH);
+void chart3d_impl::layOutText(const int vPW, const int vPH) {
+    Layout layout(*this, static_cast<float>(vPW), static_cast<float>(vPH));
+    layout.choose();
+    scale = layout.scale;
+    laidOutTexts = std::move(layout.texts);
+
+    // Labels, then titles, in the order they were placed; all black.
+    text.clear(vPW, vPH);
+    for (const Text3D& t : laidOutTexts) {
+        const float pos[2] = {t.pen.x, t.pen.y};
+        text.add(*labelFont, pos, *t.text, TEXT_SIZE, t.vertical);
+    }
+    text.endRun();
+    inkBoxes.clear();
+    for (const Text3D& t : laidOutTexts) inkBoxes.push_back(t.ink);
+    textLaidOut(vPW, vPH);
 }
 
-void chart3d_impl::layOutText(const int vPW, const int vPH) {
-    const float w = static_cast<float>(vPW);
-    const float h = static_cast<float>(vPH);
-    text.clear(vPW, vPH);
-    TextPlacer placer(*labelFont, text, w, h, inkBoxes);
+const std::vector<chart3d_impl::Text3D>& chart3d_impl::layOut(const int vPW,
+                                                              const int vPH) {
+    requireContext();
+    if (vPW > 0 && vPH > 0 && textIsStale(vPW, vPH)) layOutText(vPW, vPH);
+    return laidOutTexts;
+}
 
-    // Where the fixed view puts a point of the box, in pixels of the
-    // viewport; the X and Y lines' normals that point away from the box,
-    // down the screen.
-    const glm::mat4& transform = decorationTransform();
-    auto at = [&](const float px, const float py, const float pz) {
-        const glm::vec4 c = transform * glm::vec4(px, py, pz, 1.f);
-        return glm::vec2((c.x / c.w + 1.f) * w * 0.5f,
-                         (c.y / c.w + 1.f) * h * 0.5f);
-    };
-    const glm::vec2 xLine = at(1.f, -1.f, -1.f) - at(-1.f, -1.f, -1.f);
-    const glm::vec2 yLine = at(1.f, 1.f, -1.f) - at(1.f, -1.f, -1.f);
-    const glm::vec2 awayFromX = glm::normalize(glm::vec2(xLine.y, -xLine.x));
-    const glm::vec2 awayFromY = glm::normalize(glm::vec2(yLine.y, -yLine.x));
-    const glm::vec2 awayFromZ(-1.f, 0.f);
-
-    // The labels of an axis from its lower end up, each beside its tick
-    // (`pen` of the tick and the label's width) or moved `away` until clear
-    // of those before: Z labels to the left, X and Y labels down, so that
-    // where their ticks lie closer than a line of text, every other label
-    // goes a line lower, still beside its tick. Labels and anchors go
-    // centre first, then the pairs outward; the anchors lie axis after
-    // axis, Z, Y, X.
-    const font_impl& font = *labelFont;
-    const int half = (tickCount - 1) / 2;
-    auto layOutLabels = [&](const std::vector<std::string>& labels,
-                            const size_t offset, const glm::vec2 away,
-                            auto pen) {
-        for (int step = -half; step <= half; ++step) {
-            const size_t i = step == 0  ? 0
-                             : step < 0 ? static_cast<size_t>(-2 * step - 1)
-                                        : static_cast<size_t>(2 * step);
-            if (i >= labels.size()) continue;
-            const size_t k = offset + i;
-            const glm::vec2 tick =
-                at(tickTextX[k], tickTextY[k], tickTextZ[k]);
-            const float width = font.textWidth(labels[i], TEXT_SIZE);
-            placer.place(labels[i], false, whole(pen(tick, width)), away,
-                         LABEL_GAP);
-        }
-    };
-    const size_t n = static_cast<size_t>(tickCount);
-    const float tick = static_cast<float>(tickSize);
-    const size_t zFirst = inkBoxes.size();
-    layOutLabels(zLabels, 0, awayFromZ, [&](glm::vec2 t, float width) {
-        return glm::vec2(t.x - tick - width, t.y - Z_LABEL_DROP);
-    });
-    const size_t xFirst = inkBoxes.size();
-    const glm::vec2 down(0.f, -1.f);
-    layOutLabels(xLabels, 2 * n, down, [](glm::vec2 t, float width) {
-        return glm::vec2(t.x - LABEL_CLEARANCE - width,
-                         t.y - AXIS_LABEL_DROP);
-    });
-    const size_t yFirst = inkBoxes.size();
-    layOutLabels(yLabels, n, down, [](glm::vec2 t, float) {
-        return glm::vec2(t.x + LABEL_CLEARANCE, t.y - AXIS_LABEL_DROP);
-    });
-    const size_t yEnd = inkBoxes.size();
-
-    // How far an axis's labels reach from a point along a direction.
-    auto labelsReach = [&](const size_t first, const size_t end,
-                           const glm::vec2 from, const glm::vec2 away) {
-        float farthest = 0.f;
-        for (size_t i = first; i < end; ++i)
-            farthest = std::max(farthest, reach(inkBoxes[i], from, away));
-        return farthest;
-    };
-    // The pen that centres a text's ink on the line from the middle of an
-    // axis along `away`, beyond that axis's labels.
-    auto beyondLabels = [&](const InkBox& ink, const glm::vec2 middle,
-                            const glm::vec2 away, const size_t first,
-                            const size_t end) {
-        const glm::vec2 centre(0.5f * (ink.left + ink.right),
-                               0.5f * (ink.bottom + ink.top));
-        const float nearSide = -reach(ink, centre, -away);
-        const float out = labelsReach(first, end, middle, away) +
-                          TITLE_OFFSET - nearSide;
-        return whole(middle - centre + out * away);
-    };
-
-    // The Z title reads upward left of the Z labels, at the middle of the
-    // Z line, where it fits there whole; otherwise it stands over the Z
-    // labels, ending where they end.
-    if (!zTitle.empty()) {
-        const InkBox upright = placer.ink(zTitle, true);
-        const glm::vec2 middle = at(-1.f, -1.f, 0.f);
-        const float left = w - labelsReach(zFirst, xFirst,
-                                           glm::vec2(w, 0.f), awayFromZ);
-        const glm::vec2 beside =
-            whole(glm::vec2(left - TITLE_GAP - upright.right,
-                            middle.y - 0.5f * (upright.bottom + upright.top)));
-        if (placer.fits(upright, beside, TITLE_GAP)) {
-            placer.place(zTitle, true, beside, awayFromZ, TITLE_GAP);
-        } else {
-            const InkBox flat = placer.ink(zTitle, false);
-            float right = 0.f, top = 0.f;
-            for (size_t i = zFirst; i < xFirst; ++i) {
-                right = std::max(right, inkBoxes[i].right);
-                top = std::max(top, inkBoxes[i].top);
-            }
-            const glm::vec2 over = whole(glm::vec2(
-                right - flat.right, top + TITLE_GAP - flat.bottom));
-            placer.place(zTitle, false, over, glm::vec2(0.f, 1.f), TITLE_GAP);
-        }
-    }
-    // The X and Y titles under the middles of their lines, beyond their
-    // labels.
-    if (!xTitle.empty()) {
-        const glm::vec2 pen =
-            beyondLabels(placer.ink(xTitle, false), at(0.f, -1.f, -1.f),
-                         awayFromX, xFirst, yFirst);
-        placer.place(xTitle, false, pen, awayFromX, TITLE_GAP);
-    }
-    if (!yTitle.empty()) {
-        const glm::vec2 pen =
-            beyondLabels(placer.ink(yTitle, false), at(1.f, 0.f, -1.f),
-                         awayFromY, yFirst, yEnd);
-        placer.place(yTitle, false, pen, awayFromY, TITLE_GAP);
-    }
-    text.endRun();  // all black
-    textLaidOut(vPW, vPH);
+glm::mat4 chart3d_impl::sceneTransform() const {
+    return glm::scale(glm::mat4(1.f), glm::vec3(scale, scale, 1.f)) *
+           decorationTransform();
 }
 
 }  // namespace opengl

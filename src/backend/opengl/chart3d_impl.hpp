@@ -34,10 +34,40 @@ class chart3d_impl : public AbstractChart {
     /// turn of its own axes.
     static glm::mat4 renderableTransform(const glm::mat4& view);
 
-    /// Where the ink of each text lies as last laid out, in pixels of the
-    /// viewport up from its lower-left corner: the labels, Z, X, then Y,
-    /// each axis's from its lower end up, then the titles that are not
-    /// empty, Z, X, Y.
+    /// One text as laid out, in pixels of the viewport up from its
+    /// lower-left corner: a tick label of an axis (0 X, 1 Y, 2 Z) beside
+    /// the tick `step` ticks from the axis's middle (-4 to 4), or the title
+    /// of an axis.
+    struct Text3D {
+        const std::string* text;
+        glm::vec2 pen;     ///< where the text starts, on its baseline
+        font_impl::InkBox ink;  ///< the pixels its glyphs cover
+        bool vertical;
+        bool title;
+        int axis;
+        int step;
+        glm::vec2 tick;  ///< a label's tick, a title's place before it moved
+    };
+
+    /// Lays the texts out for a vpW by vpH viewport, unless they are laid
+    /// out for it already, as a draw into such a viewport does: the shown
+    /// labels, Z, X, then Y, each axis's from its lower end up, then the
+    /// titles shown, Z, X, Y. Labels or titles that do not fit are left
+    /// out. Needs a current context (the font).
+    const std::vector<Text3D>& layOut(const int vPW, const int vPH);
+
+    /// The size of the scene as last laid out, a fraction of its fixed
+    /// size: 1 where the texts fit beside the box, less where the box,
+    /// its ticks and the renderables were shrunk about the viewport's
+    /// centre to make room for them.
+    float sceneScale() const { return scale; }
+
+    /// The transform of the box, its ticks and label anchors as drawn: the
+    /// fixed one, shrunk by the scene's scale.
+    glm::mat4 sceneTransform() const;
+
+    /// Where the ink of each text lies as last laid out: of the texts of
+    /// layOut(), in that order.
     const std::vector<font_impl::InkBox>& textInk() const { return inkBoxes; }
 
   protected:
@@ -48,13 +78,12 @@ class chart3d_impl : public AbstractChart {
                                    const int vPH, const glm::mat4& view,
                                    const glm::mat4& orient);
     void drawAxisLinesAndTicks(const int windowId);
-    void drawLabelsAndTitles(const int windowId, const int vPW,
-                             const int vPH);
 
     /// Lays out the tick labels and titles in pixels of the viewport, as
     /// their ink measures: each label beside its tick, each title beyond
-    /// its axis's labels, every text whole inside the viewport and clear of
-    /// the others.
+    /// its axis's labels, every text whole inside the viewport, clear of
+    /// the others and of the box's lines and ticks; the scene shrunk as
+    /// far as that needs.
     void layOutText(const int vPW, const int vPH);
 
     void bindResources(const int windowId) override;
@@ -65,9 +94,11 @@ class chart3d_impl : public AbstractChart {
     void generateTickLabels() override;
 
   private:
-    /// Where the texts' ink lies as last laid out (kept to reuse its
-    /// storage).
+    class Layout;
+
+    std::vector<Text3D> laidOutTexts;
     std::vector<font_impl::InkBox> inkBoxes;
+    float scale = 1.f;
 };
 
 }  // namespace opengl

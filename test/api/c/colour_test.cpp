@@ -136,7 +136,11 @@ class ColourTest : public plenx::test::Scene {
     std::vector<pn_histogram> histograms;
 };
 
-// Pixels of the colour (r, g, b) in a picture.
+// Pixels of the colour (r, g, b) in a picture. A 3D arrow in a 400-pixel
+// window, whose scene is drawn smaller to make room for the labels, covers
+// only a few.
+constexpr int FEWEST_PIXELS = 5;
+
 int pixelsOf(const Picture& p, int r, int g, int b) {
     return p.count(0, 0, p.width(), p.height(),
                    [&](const Rgba& c) { return near(c, r, g, b, 12); });
@@ -152,7 +156,8 @@ TEST_F(ColourTest, NaNComponentsAreTakenAsZero) {
         pn_chart c = chartWith(d.kind, NOT_A_NUMBER, NOT_A_NUMBER, 1,
                                NOT_A_NUMBER);
         EXPECT_EQ(pn_draw_chart(window, c), PN_SUCCESS) << takeLastError();
-        EXPECT_GT(pixelsOf(plenx::test::savedFrame(window), 0, 0, 255), 10);
+        EXPECT_GT(pixelsOf(plenx::test::savedFrame(window), 0, 0, 255),
+                  FEWEST_PIXELS);
         // Again, as every frame is drawn.
         EXPECT_EQ(pn_draw_chart(window, c), PN_SUCCESS) << takeLastError();
     }
@@ -204,7 +209,7 @@ TEST_F(ColourTest, DecimalCommaLocaleDrawsTheSameColours) {
             EXPECT_EQ(pn_draw_chart(window, c), PN_SUCCESS) << takeLastError();
             EXPECT_GT(pixelsOf(plenx::test::savedFrame(window), 128, colour.g,
                                191),
-                      10);
+                      FEWEST_PIXELS);
         }
     }
     std::setlocale(LC_ALL, "C");
