@@ -25,7 +25,6 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -678,9 +677,6 @@ TEST_F(ChartInternals, TextOf3DChartsMakesRoomForItself) {
                     EXPECT_EQ(shown[0], 5);
                     EXPECT_EQ(shown[1], 5);
                 }
-                std::printf("%-10s %2zu %-10g k %.3f labels %d %d %d titles %d\n",
-                            v.name, std::strlen(titles[0]), l[0], k, shown[0],
-                            shown[1], shown[2], titled);
             }
         }
     }

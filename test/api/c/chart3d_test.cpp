@@ -619,6 +619,85 @@ INSTANTIATE_TEST_SUITE_P(
                std::to_string(4 + std::get<1>(info.param));
     });
 
+// Where the text does not fit beside the box, the whole scene is drawn
+// smaller about the viewport's centre: the box and what the chart holds
+// alike. Red markers at the four ends of the axis lines (Z top, the left
+// and front corners, Y's far end) land where the fixed view puts those
+// corners shrunk by one common factor, and the axis lines still run
+// through them; where the text fits, exactly where the fixed view puts
+// them.
+TEST_F(Chart3dTest, SceneShrinksWithTheBoxToMakeRoomForText) {
+    const struct {
+        const char* name;
+        int w, h;
+        float lo, hi;  // limits of every axis
+        bool shrunk;
+    } cases[] = {{"600 pixels, labels of 5 characters", 600, 600, -1, 1, false},
+                 {"450 pixels, labels of 7 characters", 450, 450, 1000, 9000,
+                  true}};
+    const double corners[4][3] = {
+        {-1, -1, 1}, {-1, -1, -1}, {1, -1, -1}, {1, 1, -1}};
+    auto red = [](const Rgba& c) { return c.r > 200 && c.g < 80 && c.b < 80; };
+    auto dark = [](const Rgba& c) { return c.r < 100 && c.g < 100 && c.b < 100; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pn_window window = open(c.w, c.h);
+        pn_chart chart = chart3d(c.lo, c.hi);
+        std::vector<float> points;
+        for (const auto& corner : corners)
+            for (const double d : corner)
+                points.push_back(c.lo + static_cast<float>((d + 1) / 2) *
+                                            (c.hi - c.lo));
+        const pn_plot markers =
+            plot(chart, points, PN_PLOT_SCATTER, PN_MARKER_SQUARE);
+        ASSERT_EQ(pn_set_plot_color(markers, 1, 0, 0, 1), PN_SUCCESS);
+        const Picture p = draw(window, chart);
+
+        const Point centre{c.w / 2.0, c.h / 2.0};
+        double scales[4];
+        Point found[4];
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(testing::Message() << "corner " << i);
+            const Point fixed = toPixels(
+                ndcOf(corners[i][0], corners[i][1], corners[i][2]), c.w, c.h);
+            // The red of the marker near where the unshrunk corner lies,
+            // or as far in as half the scene.
+            const Point in{centre.x + 0.5 * (fixed.x - centre.x),
+                           centre.y + 0.5 * (fixed.y - centre.y)};
+            const Box box = boxOf(
+                p, static_cast<int>(std::min(fixed.x, in.x)) - 8,
+                static_cast<int>(std::min(fixed.y, in.y)) - 8,
+                static_cast<int>(std::max(fixed.x, in.x)) + 9,
+                static_cast<int>(std::max(fixed.y, in.y)) + 9, red);
+            ASSERT_GT(box.count, 30);
+            EXPECT_LE(box.right - box.left + 1, 13);
+            EXPECT_LE(box.top - box.bottom + 1, 13);
+            found[i] = {(box.left + box.right + 1) / 2.0,
+                        (box.bottom + box.top + 1) / 2.0};
+            const double dx = found[i].x - centre.x, dy = found[i].y - centre.y;
+            const double fx = fixed.x - centre.x, fy = fixed.y - centre.y;
+            scales[i] = std::hypot(dx, dy) / std::hypot(fx, fy);
+            // On the line from the centre to the unshrunk corner.
+            EXPECT_NEAR((dx * fy - dy * fx) / std::hypot(fx, fy), 0, 1.5);
+        }
+        const double k = scales[0];
+        for (int i = 1; i < 4; ++i) EXPECT_NEAR(scales[i] * 100, k * 100, 1);
+        if (c.shrunk) {
+            EXPECT_LT(k, 0.97);
+            EXPECT_GE(k, 0.5);
+        } else {
+            EXPECT_NEAR(k, 1, 0.005);
+        }
+        // The axis lines between the markers: dark at their middles.
+        for (int line = 0; line < 3; ++line) {
+            SCOPED_TRACE(testing::Message() << "line " << line);
+            const double x = (found[line].x + found[line + 1].x) / 2;
+            const double y = (found[line].y + found[line + 1].y) / 2;
+            EXPECT_TRUE(anyNear(p, x, y, 1, dark));
+        }
+    }
+}
+
 // A 3D line without per-vertex colours takes the hue of its height: red at
 // both limits, then yellow, green, cyan, blue and magenta at the sixths
 // from the top down. The line stands upright inside the box.
