@@ -163,7 +163,7 @@ class chart3d_impl::Layout {
     /// fits even so, what fits at the smallest scale is shown.
     void choose() {
         const unsigned all = titleSet();
-        const unsigned fewer[] = {all & 6u, all & 5u, all & 3u,
+        const unsigned fewer[] = {all & 5u, all & 6u, all & 3u,
                                   all & 4u, all & 1u, all & 2u};
         for (const bool thin : {false, true}) {
             if (fitsBetween(all, thin)) return;
@@ -275,25 +275,28 @@ class chart3d_impl::Layout {
             at(k, {-1.f, -1.f, 1.f}), at(k, {-1.f, -1.f, -1.f}),
             at(k, {1.f, -1.f, -1.f}), at(k, {1.f, 1.f, -1.f})};
         const float tick = static_cast<float>(chart.tickSize);
-        const float bar = 0.12f * tick;
+        const float bar = 0.12f * tick;  // half a tick mark's thickness
+        marks.clear();
+        for (size_t i = 0; i < chart.tickTextX.size(); ++i) {
+            const glm::vec2 t = at(k, anchor(i));
+            // Z ticks (the first axis of the anchors) lie across.
+            const bool across = i < static_cast<size_t>(chart.tickCount);
+            marks.push_back(across ? InkBox{t.x - 0.5f * tick,
+                                            t.x + 0.5f * tick, t.y - bar,
+                                            t.y + bar}
+                                   : InkBox{t.x - bar, t.x + bar,
+                                            t.y - 0.5f * tick,
+                                            t.y + 0.5f * tick});
+        }
         auto offTheBox = [&](const InkBox& box) {
             for (int line = 0; line < 3; ++line) {
                 if (crosses(box, corner[line], corner[line + 1], LINE_GAP))
                     return false;
             }
-            const size_t n = chart.tickTextX.size();
-            for (size_t i = 0; i < n; ++i) {
-                const glm::vec2 t = at(k, anchor(i));
-                // Z ticks (the first axis of the anchors) lie across.
-                const bool across = i < static_cast<size_t>(chart.tickCount);
-                const InkBox mark =
-                    across ? InkBox{t.x - 0.5f * tick, t.x + 0.5f * tick,
-                                    t.y - bar, t.y + bar}
-                           : InkBox{t.x - bar, t.x + bar, t.y - 0.5f * tick,
-                                    t.y + 0.5f * tick};
-                if (!apart(box, mark, LINE_GAP)) return false;
-            }
-            return true;
+            return std::all_of(marks.begin(), marks.end(),
+                               [&](const InkBox& mark) {
+                                   return apart(box, mark, LINE_GAP);
+                               });
         };
         auto clearOfTexts = [&](const InkBox& box, const float gap) {
             for (const Text3D& t : texts) {
@@ -387,7 +390,7 @@ class chart3d_impl::Layout {
         // viewport, then along `away` until clear of the other texts.
         auto placeTitle = [&](const int axis, const bool vertical,
                               const InkBox& ink, glm::vec2 pen,
-                              const glm::vec2 away) {
+                              const glm::vec2 away, const glm::vec2 middle) {
             auto shift = [](const float lo, const float hi, const float size) {
                 if (lo < MARGIN) return MARGIN - lo;
                 if (hi > size - MARGIN) return size - MARGIN - hi;
@@ -404,7 +407,7 @@ class chart3d_impl::Layout {
                     const std::string* const titles[3] = {
                         &chart.xTitle, &chart.yTitle, &chart.zTitle};
                     texts.push_back({titles[axis], whole(pen + t * away), b,
-                                     vertical, true, axis, 0, pen});
+                                     vertical, true, axis, 0, middle});
                     return true;
                 }
             }
@@ -458,24 +461,24 @@ class chart3d_impl::Layout {
                 const InkBox& flat = titleFlat[2];
                 const glm::vec2 over = whole(glm::vec2(
                     right - flat.right, top + TITLE_GAP - flat.bottom));
-                if (!placeTitle(2, false, flat, over, up))
+                if (!placeTitle(2, false, flat, over, up, middle))
                     return Outcome::NO_ROOM;
             }
         }
         // The X and Y titles under the middles of their lines, beyond their
         // labels.
         if ((attempt.titles & 1u) && !titleFlat[0].empty()) {
-            const glm::vec2 pen =
-                beyondLabels(titleFlat[0], at(k, {0.f, -1.f, -1.f}),
-                             awayFromX, xFirst, yFirst);
-            if (!placeTitle(0, false, titleFlat[0], pen, awayFromX))
+            const glm::vec2 middle = at(k, {0.f, -1.f, -1.f});
+            const glm::vec2 pen = beyondLabels(titleFlat[0], middle,
+                                               awayFromX, xFirst, yFirst);
+            if (!placeTitle(0, false, titleFlat[0], pen, awayFromX, middle))
                 return Outcome::NO_ROOM;
         }
         if ((attempt.titles & 2u) && !titleFlat[1].empty()) {
-            const glm::vec2 pen =
-                beyondLabels(titleFlat[1], at(k, {1.f, 0.f, -1.f}),
-                             awayFromY, yFirst, yEnd);
-            if (!placeTitle(1, false, titleFlat[1], pen, awayFromY))
+            const glm::vec2 middle = at(k, {1.f, 0.f, -1.f});
+            const glm::vec2 pen = beyondLabels(titleFlat[1], middle,
+                                               awayFromY, yFirst, yEnd);
+            if (!placeTitle(1, false, titleFlat[1], pen, awayFromY, middle))
                 return Outcome::NO_ROOM;
         }
         return Outcome::FITS;
@@ -490,6 +493,8 @@ class chart3d_impl::Layout {
     const float maxPush;
     std::vector<InkBox> labelInk[3];
     std::vector<float> labelWidth[3];
+    /// The tick marks at the scale tried last.
+    std::vector<InkBox> marks;
     InkBox titleFlat[3];
     InkBox zTitleUpright;
 };

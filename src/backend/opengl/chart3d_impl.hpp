@@ -46,7 +46,7 @@ class chart3d_impl : public AbstractChart {
         bool title;
         int axis;
         int step;
-        glm::vec2 tick;  ///< a label's tick, a title's place before it moved
+        glm::vec2 tick;  ///< a label's tick, a title's axis's middle
     };
 
     /// Lays the texts out for a vpW by vpH viewport, unless they are laid
