@@ -2,6 +2,7 @@
 // charts and windows shared by copies and assignments, and the render calls
 // against their C twins.
 
+#include <support/chart_area.hpp>
 #include <support/cppapi.hpp>
 #include <support/picture.hpp>
 
@@ -15,30 +16,22 @@
 #include <thread>
 #include <vector>
 
+using plenx::test::Area;
+using plenx::test::covers;
 using plenx::test::differingPixels;
 using plenx::test::isFileLine;
 using plenx::test::linesOf;
 using plenx::test::near;
 using plenx::test::Picture;
+using plenx::test::plotArea;
 using plenx::test::Rgba;
 using plenx::test::takeLastError;
 
 namespace {
 
-// The plot area of a 2D chart drawn into a viewport of w x h pixels, in
-// pixels up from the viewport's lower-left corner (see the C chart tests).
-struct Area {
-    double left, right, bottom, top;
-    double x(double fx) const { return left + fx * (right - left); }
-    double y(double fy) const { return bottom + fy * (top - bottom); }
-};
-
-Area plotArea(int w, int h) {
-    const double lgap = 101, bgap = 49, right = 19, top = 8;
-    return {lgap + 0.5, w - right - 0.5, bgap + 0.5, h - top - 0.5};
-}
-
 bool isRed(const Rgba& c) { return near(c, 255, 0, 0, 60); }
+// A red line of one pixel, antialiased: at least half of a pixel red.
+bool isRedLine(const Rgba& c) { return covers(c, 255, 0, 0, 60); }
 bool isBlack(const Rgba& c) { return c.r < 100 && c.g < 100 && c.b < 100; }
 
 // Whether a pixel within one pixel of (x, y), given up from the bottom,
@@ -257,7 +250,7 @@ TEST_F(CppChartTest, RenderMatchesTheCFunction) {
     });
     EXPECT_EQ(differingPixels(cpp, c), 0);
     const Area a = plotArea(200, 150);
-    EXPECT_TRUE(anyNear(cpp, 100 + a.x(0.5), a.y(0.5), isRed));
+    EXPECT_TRUE(anyNear(cpp, 100 + a.x(0.5), a.y(0.5), isRedLine));
     EXPECT_EQ(cpp.ink(0, 0, 95, 150), 0);
     EXPECT_EQ(cpp.ink(305, 0, 400, 150), 0);
 }
@@ -274,8 +267,8 @@ TEST_F(CppChartTest, OneChartInTwoViewports) {
         SCOPED_TRACE(x0);
         EXPECT_TRUE(anyNear(p, x0 + a.left, a.y(0.6), isBlack));
         EXPECT_TRUE(anyNear(p, x0 + a.right, a.y(0.6), isBlack));
-        EXPECT_TRUE(anyNear(p, x0 + a.x(0.5), a.y(0.5), isRed));
-        EXPECT_TRUE(anyNear(p, x0 + a.x(0.9), a.y(0.9), isRed));
+        EXPECT_TRUE(anyNear(p, x0 + a.x(0.5), a.y(0.5), isRedLine));
+        EXPECT_TRUE(anyNear(p, x0 + a.x(0.9), a.y(0.9), isRedLine));
         EXPECT_GT(p.ink(x0 + 25, 0, x0 + 70, 110), 50);  // Y labels
     }
 }
