@@ -445,9 +445,10 @@ PN_API pn_err pn_add_surface_to_chart(pn_surface* out, pn_chart chart,
  * presenting; `window` names the window whose per-window state is used,
  * which must be the window whose context is current (see
  * pn_make_window_current). Needs a current context.
- * PN_ERR_INVALID_ARGUMENT (caller): a negative width or height, or
- * `window` is not the window whose context the library made current on
- * this thread; nothing is drawn.
+ * PN_ERR_INVALID_ARGUMENT (caller): a negative width or height, a far
+ * edge (x + width or y + height) past INT_MAX, or `window` is not the
+ * window whose context the library made current on this thread; nothing
+ * is drawn.
  * PN_ERR_FONT_CONFIG, PN_ERR_FREETYPE (platform): the chart font of the
  * current context's share group could not be loaded. */
 PN_API pn_err pn_render_chart(const pn_window window, const pn_chart chart,

@@ -372,9 +372,10 @@ class PN_API Chart {
     /// and draws the chart there, without clearing or presenting; `window`
     /// names the window whose per-window state is used, and its context
     /// must be the one current (see Window::makeCurrent).
-    /// PN_ERR_INVALID_ARGUMENT (caller): a negative width or height, or
-    /// `window` is not the window whose context the library made current on
-    /// this thread; nothing is drawn.
+    /// PN_ERR_INVALID_ARGUMENT (caller): a negative width or height, a far
+    /// edge (x + width or y + height) past INT_MAX, or `window` is not the
+    /// window whose context the library made current on this thread;
+    /// nothing is drawn.
     /// PN_ERR_FONT_CONFIG, PN_ERR_FREETYPE (platform): the chart font of the
     /// current context's share group could not be loaded.
     void render(const Window& window, const int x, const int y,
