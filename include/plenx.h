@@ -326,7 +326,11 @@ PN_API pn_err pn_load_system_font(pn_font font, const char* const fontName);
 /* A 2D chart (border, grid, ticks, tick labels, axis titles and a legend)
  * or a 3D chart (the box's grid, axis lines, ticks, tick labels and axis
  * titles), every axis limit 0 until pn_set_chart_axes_limits (set them
- * before drawing). Needs a current context. The caller owns the handle;
+ * before drawing). The plot area of a 2D chart, inside margins that make
+ * room for its labels and titles, keeps at least half the viewport's width
+ * and height: where the margins would take more, they are narrowed in
+ * proportion, and the text beside the plot runs out of the viewport, which
+ * cuts it. Needs a current context. The caller owns the handle;
  * *out is written only on success.
  * PN_ERR_INVALID_ARGUMENT (caller): chartType is not 2 or 3.
  * PN_ERR_FONT_CONFIG, PN_ERR_FREETYPE (platform): the chart font "Vera"
@@ -369,7 +373,8 @@ PN_API pn_err pn_get_chart_axes_limits(float* xmin, float* xmax, float* ymin,
  * moved left by the gap R between the plot area and the viewport's right
  * edge (8 pixels, or a little more than half the last X tick label's
  * width where that is more) and down by the gap T above the plot area
- * (8 pixels). In pixels from the lower left corner of the chart's
+ * (8 pixels); both less in a viewport too small for the margins (see
+ * pn_create_chart). In pixels from the lower left corner of the chart's
  * viewport, for a plot area of w x h pixels whose left edge is L pixels
  * from the viewport's and whose bottom edge is B pixels up:
  *   column  L - R + x (w - 1),   row  B - T + y (h - 1).
@@ -440,9 +445,10 @@ PN_API pn_err pn_add_surface_to_chart(pn_surface* out, pn_chart chart,
  * presenting; `window` names the window whose per-window state is used,
  * which must be the window whose context is current (see
  * pn_make_window_current). Needs a current context.
- * PN_ERR_INVALID_ARGUMENT (caller): a negative width or height, or
- * `window` is not the window whose context the library made current on
- * this thread; nothing is drawn.
+ * PN_ERR_INVALID_ARGUMENT (caller): a negative width or height, a far
+ * edge (x + width or y + height) past INT_MAX, or `window` is not the
+ * window whose context the library made current on this thread; nothing
+ * is drawn.
  * PN_ERR_FONT_CONFIG, PN_ERR_FREETYPE (platform): the chart font of the
  * current context's share group could not be loaded. */
 PN_API pn_err pn_render_chart(const pn_window window, const pn_chart chart,

@@ -256,7 +256,11 @@ class PN_API Font {
 
 /// A 2D or 3D chart with its axes, grid, tick labels and titles (and on 2D
 /// charts a legend), and the renderables added to it, drawn in the order
-/// added. Copies refer to the same chart.
+/// added. Copies refer to the same chart. The plot area of a 2D chart,
+/// inside margins that make room for its labels and titles, keeps at least
+/// half the viewport's width and height: where the margins would take
+/// more, they are narrowed in proportion, and the text beside the plot runs
+/// out of the viewport, which cuts it.
 class PN_API Chart {
   public:
     /// Needs a current context. PN_ERR_INVALID_ARGUMENT (caller): a type
@@ -296,7 +300,8 @@ class PN_API Chart {
     /// point the legend is moved left by the gap R between the plot area and
     /// the viewport's right edge (8 pixels, or a little more than half the
     /// last X tick label's width where that is more) and down by the gap T
-    /// above the plot area (8 pixels). In pixels from the lower left corner
+    /// above the plot area (8 pixels); both less in a viewport too small for
+    /// the margins (see the class). In pixels from the lower left corner
     /// of the chart's viewport, for a plot area of w x h pixels whose left
     /// edge is L pixels from the viewport's and whose bottom edge is B
     /// pixels up:
@@ -367,9 +372,10 @@ class PN_API Chart {
     /// and draws the chart there, without clearing or presenting; `window`
     /// names the window whose per-window state is used, and its context
     /// must be the one current (see Window::makeCurrent).
-    /// PN_ERR_INVALID_ARGUMENT (caller): a negative width or height, or
-    /// `window` is not the window whose context the library made current on
-    /// this thread; nothing is drawn.
+    /// PN_ERR_INVALID_ARGUMENT (caller): a negative width or height, a far
+    /// edge (x + width or y + height) past INT_MAX, or `window` is not the
+    /// window whose context the library made current on this thread;
+    /// nothing is drawn.
     /// PN_ERR_FONT_CONFIG, PN_ERR_FREETYPE (platform): the chart font of the
     /// current context's share group could not be loaded.
     void render(const Window& window, const int x, const int y,

@@ -354,9 +354,9 @@ TEST_F(ChartInternals, RenderableAddedTwiceIsDrawnTwice) {
         EXPECT_EQ(pn_save_window_framebuffer(path.c_str(), window),
                   PN_SUCCESS);
         const Picture picture = Picture::load(path);
-        // The plot area's centre is at (141, 95.5) up from the bottom;
+        // The plot area's centre is at (134, 95.5) up from the bottom;
         // sampled off the grid lines through it.
-        return picture.at(146, picture.height() - 1 - 100);
+        return picture.at(139, picture.height() - 1 - 100);
     };
     const auto once = centre("once.png");
     EXPECT_TRUE(near(once, 255, 128, 128, 12)) << once.r << "," << once.g;

@@ -15,16 +15,31 @@ namespace test {
 // margins (left 96 with Y labels up to 62 pixels wide, top 8, bottom 44,
 // plus half a tick of 10 pixels at the left and bottom; right `right`, room
 // for half the last X label: 19 for "1.00", 35 pixels wide, 24 for
-// "10.00"). Its edges are the centres of its outermost pixels, where the
-// border runs.
+// "10.00"). Where the margins of a side would leave the plot area less than
+// half the viewport, they are cut in proportion (rounded to the nearest
+// pixel) to leave it half, rounded up: 100 of 200 pixels, the left margin
+// 84 and the right one 16. Its edges are the centres of its outermost
+// pixels, where the border runs.
 struct Area {
     double left, right, bottom, top;
     double x(double fx) const { return left + fx * (right - left); }
     double y(double fy) const { return bottom + fy * (top - bottom); }
 };
 
+// The margins at the low and high end of a side `size` pixels long, cut
+// where they would leave the plot area less than half the side.
+inline void fitMargins(int size, int& low, int& high) {
+    const int room = size - (size + 1) / 2;
+    const int asked = low + high;
+    if (asked <= room) return;
+    low = (low * room + asked / 2) / asked;
+    high = room - low;
+}
+
 inline Area plotArea(int w, int h, int right = 19) {
-    const double lgap = 101, bgap = 49, top = 8;
+    int lgap = 101, bgap = 49, top = 8;
+    fitMargins(w, lgap, right);
+    fitMargins(h, bgap, top);
     return {lgap + 0.5, w - right - 0.5, bgap + 0.5, h - top - 0.5};
 }
 

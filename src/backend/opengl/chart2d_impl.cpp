@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace plenx {
 namespace opengl {
@@ -27,6 +28,19 @@ constexpr float X_LABEL_DROP = 21.12f;
 // Text is drawn from whole pixels, so that its glyphs meet the pixels one
 // to one.
 float whole(const float v) { return std::floor(v + 0.5f); }
+
+// The margins at the two ends of one side of the viewport, `side` pixels
+// long: as the text asks for them, or, where they would leave the plot area
+// less than half the side, cut in proportion so that it is half (rounded
+// up). Wide integers: the side may be anything an int holds.
+void fitMargins(const int side, int64_t& low, int64_t& high) {
+    const int64_t length = std::max(side, 0);
+    const int64_t room = length - (length + 1) / 2;
+    const int64_t asked = low + high;
+    if (asked <= room) return;
+    low = (low * room + asked / 2) / asked;
+    high = room - low;
+}
 
 }  // namespace
 
@@ -154,15 +168,23 @@ glm::mat4 chart2d_impl::plotAreaTransform(const int vPW,
 PlotArea chart2d_impl::plotArea(const int x, const int y, const int vPW,
                                  const int vPH) const {
     // The viewport less its margins, the half tick at the left and bottom
-    // included: whole pixels, the scissor box of the renderables.
+    // included: whole pixels, the scissor box of the renderables. The
+    // margins never take more than half the viewport: the plot area ends
+    // inside it wherever the viewport lies.
     const int half = tickSize / 2;
-    const int left = effectiveLeftMargin + half;
-    const int bottom = bottomMargin + half;
+    int64_t left = effectiveLeftMargin + half;
+    int64_t right = effectiveRightMargin;
+    int64_t bottom = bottomMargin + half;
+    int64_t top = topMargin;
+    fitMargins(vPW, left, right);
+    fitMargins(vPH, bottom, top);
+    const int64_t width = std::max<int64_t>(0, vPW - left - right);
+    const int64_t height = std::max<int64_t>(0, vPH - bottom - top);
     PlotArea area;
-    area.x = x + left;
-    area.y = y + bottom;
-    area.width = std::max(0, vPW - left - effectiveRightMargin);
-    area.height = std::max(0, vPH - bottom - topMargin);
+    area.x = static_cast<int>(x + left);
+    area.y = static_cast<int>(y + bottom);
+    area.width = static_cast<int>(width);
+    area.height = static_cast<int>(height);
 
     // [-1, 1] goes onto the centres of the box's outermost pixel columns
     // and rows: the border is drawn on them, renderables reach them and are
@@ -170,10 +192,10 @@ PlotArea chart2d_impl::plotArea(const int x, const int y, const int vPW,
     const float w = static_cast<float>(vPW);
     const float h = static_cast<float>(vPH);
     glm::mat4 t(1.f);
-    t[0][0] = static_cast<float>(area.width - 1) / w;
-    t[1][1] = static_cast<float>(area.height - 1) / h;
-    t[3][0] = static_cast<float>(2 * left + area.width) / w - 1.f;
-    t[3][1] = static_cast<float>(2 * bottom + area.height) / h - 1.f;
+    t[0][0] = static_cast<float>(width - 1) / w;
+    t[1][1] = static_cast<float>(height - 1) / h;
+    t[3][0] = static_cast<float>(2 * left + width) / w - 1.f;
+    t[3][1] = static_cast<float>(2 * bottom + height) / h - 1.f;
     area.transform = t;
     return area;
 }
@@ -189,9 +211,8 @@ void chart2d_impl::render(const int windowId, const int x, const int y,
     // lies.
     const CapabilityScope paintInOrder(GL_DEPTH_TEST, false);
 
-    // A viewport smaller than the margins leaves a plot area without
-    // room: the renderables are clipped to nothing, the frame and its
-    // texts are drawn where the area collapsed.
+    // However small the viewport, the plot area keeps half of it; text
+    // that does not fit beside it is cut at the viewport's edges.
     drawGrid(windowId, area);
     drawClippedRenderables(windowId, area, view, orient);
     drawBorderAndTicks(windowId, area);
@@ -259,7 +280,9 @@ void chart2d_impl::layOutLabelsAndTitles(const PlotArea& area,
                                          const int vPW, const int vPH) {
     // In pixels of the viewport, all black: tick labels at their ticks,
     // then the titles centred on their axes, Y reading upward at the left,
-    // X under the X labels.
+    // X under the X labels. The labels keep their places at the plot area
+    // also where its margins were cut to keep it half the viewport: what
+    // does not fit runs out of the viewport, which cuts it.
     const font_impl& font = *labelFont;
     const float w = static_cast<float>(vPW);
     const float h = static_cast<float>(vPH);
@@ -268,12 +291,16 @@ void chart2d_impl::layOutLabelsAndTitles(const PlotArea& area,
         const glm::vec4 c = area.transform * glm::vec4(px, py, 0.f, 1.f);
         return glm::vec2((c.x + 1.f) * w * 0.5f, (c.y + 1.f) * h * 0.5f);
     };
+    // Where the Y labels start: the Y title keeps its column left of them,
+    // and moves left with them where the margin was cut.
+    float yLabelsFrom = Y_LABELS_FROM;
     for (size_t i = 0; i < yLabels.size(); ++i) {
         const glm::vec2 a = at(tickTextX[i], tickTextY[i]);
         const float width = font.textWidth(yLabels[i], TEXT_SIZE);
         const float pos[2] = {whole(a.x - tick - width),
                               whole(a.y - Y_LABEL_DROP)};
         text.add(font, pos, yLabels[i], TEXT_SIZE);
+        yLabelsFrom = std::min(yLabelsFrom, pos[0]);
     }
     for (size_t i = 0; i < xLabels.size(); ++i) {
         const size_t k = static_cast<size_t>(tickCount) + i;
@@ -288,8 +315,9 @@ void chart2d_impl::layOutLabelsAndTitles(const PlotArea& area,
     if (!yTitle.empty()) {
         const glm::vec2 a = at(-1.f, 0.f);
         const float width = font.textWidth(yTitle, TEXT_SIZE);
-        const float pos[2] = {Y_TITLE_X,
-                              whole(std::max(0.f, a.y - 0.5f * width))};
+        const float x =
+            std::min(Y_TITLE_X, yLabelsFrom - (Y_LABELS_FROM - Y_TITLE_X));
+        const float pos[2] = {x, whole(std::max(0.f, a.y - 0.5f * width))};
         text.add(font, pos, yTitle, TEXT_SIZE, true);
     }
     if (!xTitle.empty()) {

@@ -21,8 +21,9 @@ struct PlotArea {
 };
 
 /// The two-dimensional chart: a plot area that is the viewport less its
-/// margins, a grid under the renderables, a border with ticks on the left
-/// and bottom edges, labels, titles and a legend.
+/// margins, and at least half of it each way, a grid under the renderables,
+/// a border with ticks on the left and bottom edges, labels, titles and a
+/// legend.
 class chart2d_impl : public AbstractChart {
   public:
     chart2d_impl();

@@ -356,6 +356,14 @@ void renderToViewport(AbstractRenderable& renderable, const int windowId,
     if (width < 0 || height < 0) {
         PN_THROW_ARG(function, width < 0 ? 4 : 5, "width >= 0 && height >= 0");
     }
+    // The far edges are pixels of the window too, ints like the origin:
+    // whatever is drawn inside the viewport (a chart's plot area, its
+    // margins added to the origin) then stays inside the ints.
+    const bool pastRight = int64_t{x} + width > INT_MAX;
+    if (pastRight || int64_t{y} + height > INT_MAX) {
+        PN_THROW_ARG(function, pastRight ? 4 : 5,
+                     "x + width <= INT_MAX && y + height <= INT_MAX");
+    }
     requireContext();
     // The renderable keeps its vertex arrays under the window's id: they
     // must be made in that window's own context, the one current here.

@@ -123,9 +123,10 @@ void MakeContextCurrent(const window_impl* window);
 /// the vertex arrays of window `windowId`. Makes nothing current, clears
 /// nothing, hands over no colour map and presents nothing: the render calls
 /// of both interfaces. ArgumentError, before any OpenGL call, for a
-/// negative width or height, for a window other than the one whose context
-/// this thread has current, and for a renderable made in a share group
-/// other than that context's.
+/// negative width or height, for a far edge (x + width or y + height) past
+/// INT_MAX, for a window other than the one whose context this thread has
+/// current, and for a renderable made in a share group other than that
+/// context's.
 void renderToViewport(AbstractRenderable& renderable, int windowId, int x,
                       int y, int width, int height);
 

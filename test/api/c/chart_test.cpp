@@ -802,12 +802,13 @@ TEST_F(ChartTest, RenderChartIntoTwoViewports) {
     const Picture p = save(window);
     const Area a = plotArea(200, 150);
     auto black = [](const Rgba& c) { return c.r < 100 && c.g < 100 && c.b < 100; };
+    auto red = [](const Rgba& c) { return covers(c, 255, 0, 0, 60); };
     for (int x0 : {0, 200}) {
         SCOPED_TRACE(x0);
         EXPECT_TRUE(anyNear(p, x0 + a.left, a.y(0.6), 1, black));
         EXPECT_TRUE(anyNear(p, x0 + a.right, a.y(0.6), 1, black));
-        EXPECT_TRUE(anyNear(p, x0 + a.x(0.5), a.y(0.5), 1, isRed));
-        EXPECT_TRUE(anyNear(p, x0 + a.x(0.9), a.y(0.9), 1, isRed));
+        EXPECT_TRUE(anyNear(p, x0 + a.x(0.5), a.y(0.5), 1, red));
+        EXPECT_TRUE(anyNear(p, x0 + a.x(0.9), a.y(0.9), 1, red));
         EXPECT_GT(inkUp(p, x0 + 25, 40, x0 + 70, 150), 50);  // Y labels
     }
 }
@@ -908,21 +909,25 @@ TEST_F(ChartTest, LabelsInWindowsThatShareNothing) {
     EXPECT_EQ(labelInk(third, chart2d()), reference);
 }
 
-// Viewports smaller than the chart's margins (109 pixels across and 57 up
-// with the default margins) leave no plot area: the plot is clipped away
-// whole, wherever the viewport lies and whatever scissor box was set
-// before, and the call succeeds.
-TEST_F(ChartTest, ViewportsSmallerThanTheMarginsShowNoPlot) {
+// Viewports smaller than the chart's margins (120 pixels across and 57 up
+// with the default margins) keep half of themselves for the plot area:
+// the margins shrink in proportion, and the plot is drawn there, clipped to
+// the plot area, wherever the viewport lies and whatever scissor box was
+// set before.
+TEST_F(ChartTest, ViewportsSmallerThanTheMarginsKeepHalfForThePlot) {
     enum How { WHOLE_WINDOW, GRID_CELL, RENDERED };
     struct Case {
         const char* name;
         int width, height;
         How how;
+        int x, y, w, h;  // the viewport the chart is drawn into
     };
     const Case cases[] = {
-        {"100 x 60 window", 100, 60, WHOLE_WINDOW},
-        {"cell of a 4 x 4 grid in 400 x 300", 400, 300, GRID_CELL},
-        {"50 x 50 rendered into 400 x 300", 400, 300, RENDERED},
+        {"100 x 60 window", 100, 60, WHOLE_WINDOW, 0, 0, 100, 60},
+        // Cell (1, 1) of 100 x 75 pixels, less 2% at the left, right and
+        // bottom and 6% at the top and bottom for the title.
+        {"cell of a 4 x 4 grid in 400 x 300", 400, 300, GRID_CELL, 102, 151, 96, 67},
+        {"50 x 50 rendered into 400 x 300", 400, 300, RENDERED, 0, 0, 50, 50},
     };
     // A red zigzag from the bottom to the top of the limits and back.
     std::vector<float> xy;
@@ -949,14 +954,140 @@ TEST_F(ChartTest, ViewportsSmallerThanTheMarginsShowNoPlot) {
                 break;
             case RENDERED:
                 ASSERT_EQ(pn_setup_window_grid(1, 1, window), PN_SUCCESS);
-                EXPECT_EQ(pn_render_chart(window, chart, 0, 0, 50, 50), PN_SUCCESS)
+                EXPECT_EQ(pn_render_chart(window, chart, c.x, c.y, c.w, c.h), PN_SUCCESS)
                     << takeLastError();
                 ASSERT_EQ(pn_swap_window_buffers(window), PN_SUCCESS);
                 break;
         }
         const Picture frame = save(window);
         ASSERT_EQ(frame.width(), c.width);
-        EXPECT_EQ(frame.count(0, 0, c.width, c.height, red), 0) << "no plot";
+
+        // The plot area is half the viewport each way (rounded up): its
+        // border columns and rows, up from the bottom of the window.
+        const Area a = plotArea(c.w, c.h);
+        const int left = c.x + static_cast<int>(a.left);
+        const int right = c.x + static_cast<int>(a.right);
+        const int bottom = c.y + static_cast<int>(a.bottom);
+        const int top = c.y + static_cast<int>(a.top);
+        EXPECT_EQ(right - left + 1, (c.w + 1) / 2);
+        EXPECT_EQ(top - bottom + 1, (c.h + 1) / 2);
+        // The zigzag fills it up to the border, and nothing red lies outside.
+        const Box plotted = boxOfAll(frame, red);
+        if (plotted.count == 0) {
+            ADD_FAILURE() << "no plot";
+            continue;
+        }
+        EXPECT_GE(plotted.left, left);
+        EXPECT_LE(plotted.left, left + 2);
+        EXPECT_LE(plotted.right, right);
+        EXPECT_GE(plotted.right, right - 2);
+        EXPECT_GE(plotted.bottom, bottom);
+        EXPECT_LE(plotted.bottom, bottom + 2);
+        EXPECT_LE(plotted.top, top);
+        EXPECT_GE(plotted.top, top - 2);
+    }
+}
+
+// A red picture on the chart that fills its plot area, whatever its limits.
+pn_image redFill(pn_chart chart) {
+    pn_image image = nullptr;
+    EXPECT_EQ(pn_add_image_to_chart(&image, chart, 1, 1, PN_RGBA, PN_UNSIGNED_CHAR),
+              PN_SUCCESS)
+        << takeLastError();
+    EXPECT_EQ(pn_set_image_aspect_ratio(image, false), PN_SUCCESS);
+    const unsigned char red[4] = {255, 0, 0, 255};
+    unsigned pbo = 0;
+    EXPECT_EQ(pn_get_pixel_buffer(&pbo, image), PN_SUCCESS);
+    EXPECT_EQ(pn_update_pixel_buffer(pbo, sizeof red, red), PN_SUCCESS);
+    return image;
+}
+
+// Whatever its labels, a 2D chart keeps at least half its viewport each way
+// for the plot area: the border encloses it and the data drawn in it, and
+// no text lies inside; the labels that do not fit beside it are cut at the
+// viewport, and nothing is drawn outside the viewport. Long labels (0 to
+// 3e38, 0 to 1e-40, 1000 to 1000.0001), a cell of a grid, small, flat and
+// tall viewports.
+TEST_F(ChartTest, PlotAreaKeepsHalfTheViewportWhateverTheText) {
+    enum How { WHOLE_WINDOW, GRID_CELL };
+    struct Case {
+        const char* name;
+        int width, height;
+        How how;
+        float lo, hi;    // the limits of both axes
+        int x, y, w, h;  // the viewport the chart is drawn into
+    };
+    const Case cases[] = {
+        {"0 to 1e-40 in 400 x 300", 400, 300, WHOLE_WINDOW, 0, 1e-40f, 0, 0, 400, 300},
+        {"0 to 3e38 in 400 x 300", 400, 300, WHOLE_WINDOW, 0, 3e38f, 0, 0, 400, 300},
+        // Cell (1, 1) of 300 x 300 pixels, less 2% at the left, right and
+        // bottom and 6% at the top and bottom for the title.
+        {"1000 to 1000.0001 in a cell of a 4 x 4 grid in 1200 x 1200", 1200, 1200,
+         GRID_CELL, 1000, 1000.0001f, 306, 606, 288, 264},
+        {"0 to 1 in 100 x 60", 100, 60, WHOLE_WINDOW, 0, 1, 0, 0, 100, 60},
+        {"0 to 1 in 50 x 50", 50, 50, WHOLE_WINDOW, 0, 1, 0, 0, 50, 50},
+        {"0 to 3e38 in 1600 x 400", 1600, 400, WHOLE_WINDOW, 0, 3e38f, 0, 0, 1600, 400},
+        {"0 to 3e38 in 400 x 1600", 400, 1600, WHOLE_WINDOW, 0, 3e38f, 0, 0, 400, 1600},
+    };
+    auto red = [](const Rgba& c) { return near(c, 255, 0, 0); };
+    auto black = [](const Rgba& c) { return c.r < 100 && c.g < 100 && c.b < 100; };
+    pn_window window = nullptr;
+    int width = 0, height = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.width != width || c.height != height) {
+            window = open(c.width, c.height);
+            width = c.width;
+            height = c.height;
+        }
+        pn_chart chart = chart2d(c.lo, c.hi);
+        pn_image image = redFill(chart);
+        Picture p;
+        if (c.how == WHOLE_WINDOW) {
+            p = draw(window, chart);
+        } else {
+            ASSERT_EQ(pn_setup_window_grid(4, 4, window), PN_SUCCESS);
+            EXPECT_EQ(pn_draw_chart_to_cell(window, 1, 1, chart, nullptr), PN_SUCCESS)
+                << takeLastError();
+            ASSERT_EQ(pn_swap_window_buffers(window), PN_SUCCESS);
+            p = save(window);
+        }
+        ASSERT_EQ(pn_destroy_image(image), PN_SUCCESS);
+        ASSERT_EQ(p.width(), c.width);
+
+        // The picture fills the plot area; the border runs round it, on the
+        // first pixels outside the red.
+        const Box filled = boxOf(p, c.x, c.y, c.x + c.w, c.y + c.h, red);
+        if (filled.count == 0) {
+            ADD_FAILURE() << "no plot area";
+            continue;
+        }
+        const int midX = (filled.left + filled.right) / 2;
+        const int midY = (filled.bottom + filled.top) / 2;
+        const int left = filled.left - 1, right = filled.right + 1;
+        const int bottom = filled.bottom - 1, top = filled.top + 1;
+        EXPECT_TRUE(black(up(p, left, midY)));
+        EXPECT_TRUE(black(up(p, right, midY)));
+        EXPECT_TRUE(black(up(p, midX, bottom)));
+        EXPECT_TRUE(black(up(p, midX, top)));
+        EXPECT_GE(left, c.x);
+        EXPECT_LT(right, c.x + c.w);
+        EXPECT_GE(bottom, c.y);
+        EXPECT_LT(top, c.y + c.h);
+        EXPECT_GE(right - left + 1, (c.w + 1) / 2);
+        EXPECT_GE(top - bottom + 1, (c.h + 1) / 2);
+
+        // Inside the border all is red, but where the ticks reach in from
+        // the left and bottom edges: no text, no grid.
+        auto notRed = [&](const Rgba& px) { return !red(px); };
+        EXPECT_EQ(boxOf(p, left + 6, bottom + 6, right, top, notRed).count, 0);
+
+        // The labels are there, left of and under the border, and nothing
+        // lies outside the viewport.
+        EXPECT_GT(inkUp(p, c.x, c.y, left - 5, c.y + c.h), 0);
+        EXPECT_GT(inkUp(p, c.x, c.y, c.x + c.w, bottom - 5), 0);
+        EXPECT_EQ(inkUp(p, 0, 0, c.width, c.height),
+                  inkUp(p, c.x, c.y, c.x + c.w, c.y + c.h));
     }
 }
 

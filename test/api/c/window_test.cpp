@@ -5,6 +5,7 @@
 
 #include <support/capi.hpp>
 #include <support/picture.hpp>
+#include <support/viewport_edges.hpp>
 
 #include <plenx.h>
 
@@ -31,6 +32,9 @@
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
+using plenx::test::EDGE_VIEWPORTS;
+using plenx::test::EdgeViewport;
+using plenx::test::FAR_EDGE;
 using plenx::test::near;
 using plenx::test::pendingGLError;
 using plenx::test::Picture;
@@ -563,6 +567,87 @@ TEST_F(WindowTest, RenderCallsRefuseAWindowWhoseContextIsNotCurrent) {
             << takeLastError();
         EXPECT_EQ(pendingGLError(), 0u);
     }
+}
+
+namespace {
+
+// What is wrong with the text of a render call refused for argument
+// `index`: "" when it is the backend's four lines.
+std::string refusalFault(const std::string& text, int index,
+                         const std::string& expected) {
+    const std::vector<std::string> lines = linesOf(text);
+    const std::string file = "In file src/backend/opengl/window_impl.cpp:";
+    const bool right =
+        lines.size() == 4 && lines[0] == std::string("In function ") + RENDER_FUNCTION &&
+        lines[1].rfind(file, 0) == 0 && lines[1].size() > file.size() &&
+        lines[1].find_first_not_of("0123456789", file.size()) == std::string::npos &&
+        lines[2] == "Invalid argument at index " + std::to_string(index) &&
+        lines[3] == "Expected : " + expected;
+    return right ? "" : "text \"" + text + "\"";
+}
+
+// Renders a 2D chart, a 3D chart and an image into every viewport of
+// EDGE_VIEWPORTS, writes each case that went otherwise than the table says
+// to standard error, then "done", and ends the process (the child of a
+// death test).
+[[noreturn]] void renderIntoEdgeViewports() {
+    pn_window window = nullptr;
+    pn_chart chart2d = nullptr, chart3d = nullptr;
+    pn_image image = nullptr;
+    pn_create_window(&window, 200, 150, "edges", nullptr, true);
+    pn_create_chart(&chart2d, PN_CHART_2D);
+    pn_create_chart(&chart3d, PN_CHART_3D);
+    pn_create_image(&image, 2, 2, PN_RGBA, PN_UNSIGNED_CHAR);
+    const struct {
+        const char* name;
+        std::function<pn_err(const EdgeViewport&)> render;
+    } drawn[] = {
+        {"2D chart",
+         [&](const EdgeViewport& v) {
+             return pn_render_chart(window, chart2d, v.x, v.y, v.width, v.height);
+         }},
+        {"3D chart",
+         [&](const EdgeViewport& v) {
+             return pn_render_chart(window, chart3d, v.x, v.y, v.width, v.height);
+         }},
+        {"image",
+         [&](const EdgeViewport& v) {
+             return pn_render_image(window, image, v.x, v.y, v.width, v.height);
+         }},
+    };
+    for (const auto& d : drawn) {
+        for (const EdgeViewport& v : EDGE_VIEWPORTS) {
+            const pn_err code = d.render(v);
+            const std::string text = takeLastError();
+            std::string fault;
+            if (v.refused < 0 && code != PN_SUCCESS) {
+                fault = "code " + std::to_string(code) + ", " + text;
+            } else if (v.refused >= 0) {
+                fault = code != PN_ERR_INVALID_ARGUMENT
+                            ? "code " + std::to_string(code) + ", " + text
+                            : refusalFault(text, v.refused, FAR_EDGE);
+            }
+            if (const unsigned error = pendingGLError())
+                fault += " OpenGL error " + std::to_string(error);
+            if (!fault.empty())
+                std::fprintf(stderr, "%s, %s: %s\n", d.name, v.name, fault.c_str());
+        }
+    }
+    std::fprintf(stderr, "done\n");
+    std::fflush(stderr);
+    _exit(0);
+}
+
+}  // namespace
+
+// Viewports at the ends of the ints: a far edge (x + width or y + height)
+// past INT_MAX is refused like a negative size, before any OpenGL call;
+// any other, INT_MIN origins and INT_MAX sizes among them, is drawn by 2D
+// and 3D charts and images without an int overflowing. In a child process,
+// which an overflow ends under the sanitizers.
+TEST(RenderCalls, TakeViewportsUpToTheLastInt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(renderIntoEdgeViewports(), ::testing::ExitedWithCode(0), "^done\n$");
 }
 
 // Without a display GLFW cannot start: the window is refused with 2001.

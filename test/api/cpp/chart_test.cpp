@@ -2,43 +2,44 @@
 // charts and windows shared by copies and assignments, and the render calls
 // against their C twins.
 
+#include <support/chart_area.hpp>
 #include <support/cppapi.hpp>
 #include <support/picture.hpp>
+#include <support/viewport_edges.hpp>
 
 #include <plenx.h>
 #include <plenx.hpp>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
+using plenx::test::Area;
+using plenx::test::covers;
 using plenx::test::differingPixels;
+using plenx::test::EDGE_VIEWPORTS;
+using plenx::test::EdgeViewport;
+using plenx::test::FAR_EDGE;
 using plenx::test::isFileLine;
 using plenx::test::linesOf;
 using plenx::test::near;
+using plenx::test::pendingGLError;
 using plenx::test::Picture;
+using plenx::test::plotArea;
 using plenx::test::Rgba;
 using plenx::test::takeLastError;
 
 namespace {
 
-// The plot area of a 2D chart drawn into a viewport of w x h pixels, in
-// pixels up from the viewport's lower-left corner (see the C chart tests).
-struct Area {
-    double left, right, bottom, top;
-    double x(double fx) const { return left + fx * (right - left); }
-    double y(double fy) const { return bottom + fy * (top - bottom); }
-};
-
-Area plotArea(int w, int h) {
-    const double lgap = 101, bgap = 49, right = 19, top = 8;
-    return {lgap + 0.5, w - right - 0.5, bgap + 0.5, h - top - 0.5};
-}
-
 bool isRed(const Rgba& c) { return near(c, 255, 0, 0, 60); }
+// A red line of one pixel, antialiased: at least half of a pixel red.
+bool isRedLine(const Rgba& c) { return covers(c, 255, 0, 0, 60); }
 bool isBlack(const Rgba& c) { return c.r < 100 && c.g < 100 && c.b < 100; }
 
 // Whether a pixel within one pixel of (x, y), given up from the bottom,
@@ -257,7 +258,7 @@ TEST_F(CppChartTest, RenderMatchesTheCFunction) {
     });
     EXPECT_EQ(differingPixels(cpp, c), 0);
     const Area a = plotArea(200, 150);
-    EXPECT_TRUE(anyNear(cpp, 100 + a.x(0.5), a.y(0.5), isRed));
+    EXPECT_TRUE(anyNear(cpp, 100 + a.x(0.5), a.y(0.5), isRedLine));
     EXPECT_EQ(cpp.ink(0, 0, 95, 150), 0);
     EXPECT_EQ(cpp.ink(305, 0, 400, 150), 0);
 }
@@ -274,8 +275,8 @@ TEST_F(CppChartTest, OneChartInTwoViewports) {
         SCOPED_TRACE(x0);
         EXPECT_TRUE(anyNear(p, x0 + a.left, a.y(0.6), isBlack));
         EXPECT_TRUE(anyNear(p, x0 + a.right, a.y(0.6), isBlack));
-        EXPECT_TRUE(anyNear(p, x0 + a.x(0.5), a.y(0.5), isRed));
-        EXPECT_TRUE(anyNear(p, x0 + a.x(0.9), a.y(0.9), isRed));
+        EXPECT_TRUE(anyNear(p, x0 + a.x(0.5), a.y(0.5), isRedLine));
+        EXPECT_TRUE(anyNear(p, x0 + a.x(0.9), a.y(0.9), isRedLine));
         EXPECT_GT(p.ink(x0 + 25, 0, x0 + 70, 110), 50);  // Y labels
     }
 }
@@ -340,6 +341,87 @@ TEST_F(CppChartTest, RenderCallsRefuseBadViewportsAndOtherWindows) {
     }
     window.swapBuffers();
     EXPECT_EQ(plenx::test::savedFrame(window).ink(0, 0, 400, 150), 0);
+}
+
+namespace {
+
+// Renders a 2D chart, a 3D chart and an image through their C++ classes
+// into every viewport of EDGE_VIEWPORTS, writes each case that went
+// otherwise than the table says to standard error, then "done", and ends
+// the process (the child of a death test).
+[[noreturn]] void renderIntoEdgeViewports() {
+    plenx::Window window(200, 150, "edges", nullptr, true);
+    const plenx::Chart chart2d(PN_CHART_2D);
+    const plenx::Chart chart3d(PN_CHART_3D);
+    const plenx::Image image(2, 2, PN_RGBA, plenx::UNSIGNED_CHAR);
+    const char* const chartRender =
+        "void plenx::Chart::render(const plenx::Window &, const int, const "
+        "int, const int, const int) const";
+    const char* const imageRender =
+        "void plenx::Image::render(const plenx::Window &, const int, const "
+        "int, const int, const int) const";
+    const struct {
+        const char* name;
+        const char* member;
+        const char* file;
+        std::function<void(const EdgeViewport&)> render;
+    } drawn[] = {
+        {"2D chart", chartRender, "src/api/cpp/chart.cpp",
+         [&](const EdgeViewport& v) {
+             chart2d.render(window, v.x, v.y, v.width, v.height);
+         }},
+        {"3D chart", chartRender, "src/api/cpp/chart.cpp",
+         [&](const EdgeViewport& v) {
+             chart3d.render(window, v.x, v.y, v.width, v.height);
+         }},
+        {"image", imageRender, "src/api/cpp/image.cpp",
+         [&](const EdgeViewport& v) {
+             image.render(window, v.x, v.y, v.width, v.height);
+         }},
+    };
+    for (const auto& d : drawn) {
+        for (const EdgeViewport& v : EDGE_VIEWPORTS) {
+            std::string fault;
+            try {
+                d.render(v);
+                if (v.refused >= 0) fault = "nothing thrown";
+            } catch (const plenx::Error& e) {
+                const std::vector<std::string> lines = linesOf(e.what());
+                const bool refusal =
+                    v.refused >= 0 && e.code() == PN_ERR_INVALID_ARGUMENT &&
+                    lines.size() == 7 &&
+                    lines[0] == "Plenx Exception (Invalid argument:1003):" &&
+                    lines[1] ==
+                        "In function void plenx::opengl::renderToViewport("
+                        "plenx::opengl::AbstractRenderable &, int, int, int, int, int)" &&
+                    isFileLine(lines[2], "In file src/backend/opengl/window_impl.cpp:") &&
+                    lines[3] == "Invalid argument at index " + std::to_string(v.refused) &&
+                    lines[4] == std::string("Expected : ") + FAR_EDGE &&
+                    lines[5] == std::string("In function ") + d.member &&
+                    isFileLine(lines[6], std::string("In file ") + d.file + ":");
+                if (!refusal) fault = e.what();
+            }
+            if (const unsigned error = pendingGLError())
+                fault += " OpenGL error " + std::to_string(error);
+            if (!fault.empty())
+                std::fprintf(stderr, "%s, %s: %s\n", d.name, v.name, fault.c_str());
+        }
+    }
+    std::fprintf(stderr, "done\n");
+    std::fflush(stderr);
+    _exit(0);
+}
+
+}  // namespace
+
+// Viewports at the ends of the ints: a far edge (x + width or y + height)
+// past INT_MAX is refused with the backend's text and the member named
+// last; any other, INT_MIN origins and INT_MAX sizes among them, is drawn
+// by 2D and 3D charts and images without an int overflowing. In a child
+// process, which an overflow ends under the sanitizers.
+TEST(CppRenderCalls, TakeViewportsUpToTheLastInt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(renderIntoEdgeViewports(), ::testing::ExitedWithCode(0), "^done\n$");
 }
 
 // Failures of the backend come with its text and the member named last.
