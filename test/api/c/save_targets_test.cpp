@@ -249,6 +249,41 @@ TEST_F(SaveTargets, HardLinkedFileKeepsItsNames) {
     EXPECT_EQ(entries(directory), (std::vector<std::string>{"other.png", "saved.png"}));
 }
 
+// A file whose name no longer leads to it (its folder was covered by a
+// mount since it was opened), saved through its descriptor's name in /proc:
+// no new file can take its place, and it is written in place; the file
+// that now has its name is left alone. In a child, whose mount namespace
+// of its own ends with it.
+TEST_F(SaveTargets, FileWhoseNameLeadsElsewhereIsWrittenInPlace) {
+    const fs::path directory = folder("covered");
+    if (!plenx::test::canMountPrivately(directory.string()))
+        GTEST_SKIP() << "needs root and mount";
+    // The old file is a picture: the name in /proc tells no format.
+    const std::string old = reference("covered-old.png");
+    ASSERT_EQ(pn_set_chart_axes_titles(chart, "another x", "another y", nullptr),
+              PN_SUCCESS);
+    ASSERT_EQ(pn_draw_chart(window, chart), PN_SUCCESS);
+    const std::string frame = reference("covered.png");
+    EXPECT_EXIT(
+        {
+            const std::string path = (directory / "frame.png").string();
+            writeBytes(path, old);
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || !plenx::test::mountPrivately(directory.string(), "size=1m"))
+                _exit(1);
+            writeBytes(path, "covering");
+            const std::string name = "/proc/self/fd/" + std::to_string(fd);
+            const pn_err code = save(name);
+            std::fprintf(stderr, "code %d\nopened file: %s\nnamed file: %s\n",
+                         static_cast<int>(code), heldBy(name, frame).c_str(),
+                         contents(path).c_str());
+            std::fflush(stderr);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "^code 0\nopened file: the frame\nnamed file: covering\n$");
+}
+
 // A root save of another user's file leaves it that user's, with its group
 // and mode.
 TEST_F(SaveTargets, RootSaveKeepsTheOwnerAndGroup) {
