@@ -281,9 +281,11 @@ PN_API pn_err pn_swap_window_buffers(const pn_window window);
  * current. A link is written through: the file it names is replaced, or
  * made. A new file, and an existing one, are written whole into a new file
  * made beside them, which then takes the name, with the old file's mode, and
- * its owner and group where the caller may set them. Any path the system
- * opens is saved so, however close to PATH_MAX. An existing file is written
- * in place only
+ * its owner and group where the caller may set them; then the folder, where
+ * the caller may read it, is flushed to the disk, so that the name survives
+ * a power cut (should that flush fail, the frame is saved all the same and
+ * the reason printed on standard output). Any path the system opens is saved
+ * so, however close to PATH_MAX. An existing file is written in place only
  * when it has other names (hard links, which all get the frame), when its
  * name no longer leads to it, or when the folder refuses the caller a new
  * file or its taking the name (a folder the caller may not write; another

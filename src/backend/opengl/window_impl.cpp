@@ -150,12 +150,20 @@ std::string savedName(const char* path) {
 // The folder a save makes its new file in, open for the calls made
 // relative to it: the new file's name counts against the system's limits
 // alone, not with the folder's path, so that any path that opens can be
-// saved to.
+// saved to. It is opened for reading where the caller may read it, so that
+// its names can be flushed to the disk; a folder the caller may write and
+// search but not list is opened as a path alone.
 struct Folder {
     int fd = -1;
+    bool flushable = true;
 
     explicit Folder(const std::string& path)
-        : fd(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+        : fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd < 0 && errno == EACCES) {
+            fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            flushable = false;
+        }
+    }
     ~Folder() {
         if (fd >= 0) ::close(fd);
     }
@@ -210,6 +218,20 @@ int writeAndClose(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap, FILE* file,
     }
     if (std::fclose(file) != 0 && error == 0) error = errno;
     return error;
+}
+
+// After the rename, the folder is flushed to the disk, so that the new name
+// survives a power cut. The new file is whole in its place by then and the
+// old one gone: a failed flush does not make the save a failed one (which
+// would tell the caller the old file is there), but its reason is printed,
+// as the save's other reasons are. A folder its file system does not flush
+// (EINVAL, EROFS) is no failure.
+void flushFolder(const Folder& folder, const std::string& target) {
+    if (!folder.flushable || ::fsync(folder.fd) == 0 || errno == EINVAL ||
+        errno == EROFS) {
+        return;
+    }
+    reportFileError("cannot flush the folder of", target);
 }
 
 // Where writing a new file to rename over the target stopped. NOT_THERE:
@@ -270,8 +292,10 @@ Replaced replaceWhole(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap,
     Replaced result = Replaced::NOT_WRITTEN;
     if (error == 0) {
         if (::renameat(folder.fd, written.c_str(), folder.fd,
-                       name.c_str()) == 0)
+                       name.c_str()) == 0) {
+            flushFolder(folder, target);
             return Replaced::DONE;
+        }
         error = errno;
         result = Replaced::NOT_RENAMED;
     }
