@@ -275,23 +275,31 @@ PN_API pn_err pn_draw_chart_to_cell(const pn_window window, const int row,
  * frame. Always PN_SUCCESS. */
 PN_API pn_err pn_swap_window_buffers(const pn_window window);
 
-/* Writes the last presented frame to a .png or .bmp file (an existing
- * file's content decides the format before its name does); an empty frame
- * before the first one is presented or after a resize. Makes the window's
- * context current. A link is written through: the file it names is
- * replaced, or made. An existing file is replaced whole by a new file made
- * beside it, with its mode, and its owner and group where the caller may
- * set them; it is written in place only when it has other names (hard
- * links, which all get the frame) or when no new file can be made or put in
- * its place (a folder the caller may not write). A device, or a pipe with a
- * reader, is written directly.
+/* Writes the last presented frame to a .png or .bmp file (an existing file's
+ * content decides the format before its name does); an empty frame before
+ * the first one is presented or after a resize. Makes the window's context
+ * current. A link is written through: the file it names is replaced, or
+ * made. A new file, and an existing one, are written whole into a new file
+ * made beside them, which then takes the name, with the old file's mode, and
+ * its owner and group where the caller may set them; then the folder, where
+ * the caller may read it, is flushed to the disk, so that the name survives
+ * a power cut (should that flush fail, the frame is saved all the same and
+ * the reason printed on standard output). Any path the system opens is saved
+ * so, however close to PATH_MAX. An existing file is written in place only
+ * when it has other names (hard links, which all get the frame), when its
+ * name no longer leads to it, or when the folder refuses the caller a new
+ * file or its taking the name (a folder the caller may not write; another
+ * user's file in a sticky folder). A device, or a pipe with a reader, is
+ * written directly.
  * PN_ERR_INVALID_ARGUMENT (caller): NULL path.
  * PN_ERR_FREEIMAGE_UNKNOWN_FORMAT (caller): format not recognised.
  * PN_ERR_FREEIMAGE_SAVE_FAILED (caller or platform): not BMP or PNG, or the
  * file cannot be written: a file the caller may not write, a pipe without a
- * reader (refused at once, never waited for), a failed write. A file that
- * was there is then left as it was, unless it was being written in place:
- * only then can a failed write damage it.
+ * reader (refused at once, never waited for), no room, inode, quota or
+ * descriptor for the new file or its folder, a failed write. A file that
+ * was there is then left as it was, byte for byte, unless it was being
+ * written in place (the cases above): only then can a failed write damage
+ * it.
  * PN_ERR_FREEIMAGE_BAD_ALLOC (platform).
  * PN_ERR_OPENGL (platform): the frame could not be read back. */
 PN_API pn_err pn_save_window_framebuffer(const char* fullPath,

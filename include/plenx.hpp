@@ -208,9 +208,13 @@ class PN_API Window {
     void swapBuffers();
 
     /// Writes the last presented frame to a .png or .bmp file; makes the
-    /// window's context current. PN_ERR_INVALID_ARGUMENT (caller): NULL
-    /// path. PN_ERR_FREEIMAGE_UNKNOWN_FORMAT, PN_ERR_FREEIMAGE_SAVE_FAILED
-    /// (caller or platform), PN_ERR_FREEIMAGE_BAD_ALLOC (platform).
+    /// window's context current. Files are written as
+    /// pn_save_window_framebuffer writes them: a failed save leaves a file
+    /// that was there as it was, unless it was written in place (one with
+    /// hard links, or in a folder that refuses the caller a new file).
+    /// PN_ERR_INVALID_ARGUMENT (caller): NULL path.
+    /// PN_ERR_FREEIMAGE_UNKNOWN_FORMAT, PN_ERR_FREEIMAGE_SAVE_FAILED (caller
+    /// or platform), PN_ERR_FREEIMAGE_BAD_ALLOC (platform).
     void saveFrameBuffer(const char* fullPath);
 
   private:

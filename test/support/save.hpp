@@ -1,7 +1,8 @@
 #pragma once
 
 // Pieces the save tests share: the bytes of a file, the names in a folder,
-// and a window with a chart whose frames they save.
+// whether a file system may be mounted, and a window with a chart whose
+// frames they save.
 
 #include <plenx.h>
 
@@ -13,6 +14,11 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace plenx {
 namespace test {
@@ -30,6 +36,27 @@ inline std::vector<std::string> entries(const std::filesystem::path& directory) 
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+/// Mounts a small file system of memory (tmpfs, with `options`) on
+/// `where`, in a mount namespace of the calling process's own: the mount
+/// ends with the process, and nothing else sees it. For children only.
+inline bool mountPrivately(const std::string& where, const char* options) {
+    return ::unshare(CLONE_NEWNS) == 0 &&
+           ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount("tmpfs", where.c_str(), "tmpfs", 0, options) == 0;
+}
+
+/// Whether this process may mount a file system privately on `where`
+/// (made if missing): asked of a child, which leaves nothing mounted.
+inline bool canMountPrivately(const std::string& where) {
+    if (::geteuid() != 0) return false;
+    std::filesystem::create_directories(where);
+    const pid_t child = ::fork();
+    if (child == 0) _exit(mountPrivately(where, "size=64k") ? 0 : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child &&
+           WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 /// A hidden window of 200 x 150 and a 2D chart. Death tests start this

@@ -147,20 +147,46 @@ std::string savedName(const char* path) {
     return name;
 }
 
-// Opens a new file for the save in `directory`, with a name of its own,
+// The folder a save makes its new file in, open for the calls made
+// relative to it: the new file's name counts against the system's limits
+// alone, not with the folder's path, so that any path that opens can be
+// saved to. It is opened for reading where the caller may read it, so that
+// its names can be flushed to the disk; a folder the caller may write and
+// search but not list is opened as a path alone.
+struct Folder {
+    int fd = -1;
+    bool flushable = true;
+
+    explicit Folder(const std::string& path)
+        : fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd < 0 && errno == EACCES) {
+            fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            flushable = false;
+        }
+    }
+    ~Folder() {
+        if (fd >= 0) ::close(fd);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+};
+
+// Opens a new file for the save in `folder`, with a short name of its own,
 // readable as a new file at the target would be (0666 less the umask).
-FILE* openTemporary(const std::string& directory, std::string& name) {
+FILE* openTemporary(const int folder, std::string& name) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = directory + "/.plenx-save-" + std::to_string(::getpid()) + "-" +
+        name = ".plenx-save-" + std::to_string(::getpid()) + "-" +
                std::to_string(counter++);
-        const int fd = ::open(name.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::openat(folder, name.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             FILE* file = ::fdopen(fd, "wb");
             if (!file) {
+                const int error = errno;
                 ::close(fd);
-                std::remove(name.c_str());
+                ::unlinkat(folder, name.c_str(), 0);
+                errno = error;
             }
             return file;
         }
@@ -194,8 +220,23 @@ int writeAndClose(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap, FILE* file,
     return error;
 }
 
-// Where writing a new file to rename over the target stopped.
-enum class Replaced { DONE, NOT_MADE, NOT_WRITTEN, NOT_RENAMED };
+// After the rename, the folder is flushed to the disk, so that the new name
+// survives a power cut. The new file is whole in its place by then and the
+// old one gone: a failed flush does not make the save a failed one (which
+// would tell the caller the old file is there), but its reason is printed,
+// as the save's other reasons are. A folder its file system does not flush
+// (EINVAL, EROFS) is no failure.
+void flushFolder(const Folder& folder, const std::string& target) {
+    if (!folder.flushable || ::fsync(folder.fd) == 0 || errno == EINVAL ||
+        errno == EROFS) {
+        return;
+    }
+    reportFileError("cannot flush the folder of", target);
+}
+
+// Where writing a new file to rename over the target stopped. NOT_THERE:
+// the target's name does not lead back to the file that was opened.
+enum class Replaced { DONE, NOT_THERE, NOT_MADE, NOT_WRITTEN, NOT_RENAMED };
 
 // Writes the bitmap into a new file beside `target`, then renames it over
 // the target: a new file, or the regular file `old`, whose mode, and owner
@@ -208,8 +249,34 @@ Replaced replaceWhole(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap,
     const std::string directory = slash == std::string::npos ? "."
                                   : slash == 0               ? "/"
                                                  : target.substr(0, slash);
+    const std::string name =
+        slash == std::string::npos ? target : target.substr(slash + 1);
+    // A folder gone since the file was opened leaves its name leading
+    // nowhere; one that cannot be opened otherwise (no descriptor left)
+    // makes no new file.
+    const Folder folder(directory);
+    if (folder.fd < 0) {
+        error = errno;
+        return old && (error == ENOENT || error == ENOTDIR)
+                   ? Replaced::NOT_THERE
+                   : Replaced::NOT_MADE;
+    }
+    if (old) {
+        // A name that does not lead back to the file opened (a name in
+        // /proc of a file whose folder was covered by a mount since) gets
+        // no new file.
+        struct stat named;
+        if (::fstatat(folder.fd, name.c_str(), &named, 0) != 0) {
+            error = errno;
+            return error == ENOENT || error == ENOTDIR || error == ELOOP
+                       ? Replaced::NOT_THERE
+                       : Replaced::NOT_MADE;
+        }
+        if (named.st_dev != old->st_dev || named.st_ino != old->st_ino)
+            return Replaced::NOT_THERE;
+    }
     std::string written;
-    FILE* file = openTemporary(directory, written);
+    FILE* file = openTemporary(folder.fd, written);
     if (!file) {
         error = errno;
         return Replaced::NOT_MADE;
@@ -224,12 +291,15 @@ Replaced replaceWhole(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap,
     error = writeAndClose(format, bitmap, file, true);
     Replaced result = Replaced::NOT_WRITTEN;
     if (error == 0) {
-        if (std::rename(written.c_str(), target.c_str()) == 0)
+        if (::renameat(folder.fd, written.c_str(), folder.fd,
+                       name.c_str()) == 0) {
+            flushFolder(folder, target);
             return Replaced::DONE;
+        }
         error = errno;
         result = Replaced::NOT_RENAMED;
     }
-    std::remove(written.c_str());
+    ::unlinkat(folder.fd, written.c_str(), 0);
     return result;
 }
 
@@ -239,10 +309,13 @@ Replaced replaceWhole(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap,
 // every write, the flush to the disk and the close checked, then renamed
 // over it, so that a failure leaves the file there as it was. It is written
 // in place, where a failed write can damage it, only when it has other
-// names (hard links, which all get the new picture) or when no new file can
-// be made or renamed beside it (a folder the caller may not write). A
-// device, or a pipe with a reader, is written directly. A file the caller
-// may not write, and a pipe without a reader, are refused at once.
+// names (hard links, which all get the new picture), when its name does
+// not lead back to it, or when the folder refuses this caller a new file
+// or the new file's taking its place (a folder the caller may not write, a
+// sticky folder). Any other reason a new file cannot be made (no room, no
+// inode, no descriptor) refuses the save. A device, or a pipe with a
+// reader, is written directly. A file the caller may not write, and a pipe
+// without a reader, are refused at once.
 bool writeWhole(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap,
                 const char* path) {
     const std::string target = savedName(path);
@@ -275,24 +348,17 @@ bool writeWhole(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap,
         }
     } else {
         const bool regular = S_ISREG(existing.st_mode);
-        bool inPlace = !regular;
-        if (regular) {
-            // A name that does not lead back to the file opened (a link of
-            // /proc to a deleted file) gets no new file either.
-            struct stat named;
-            inPlace = existing.st_nlink != 1 ||
-                      ::stat(target.c_str(), &named) != 0 ||
-                      named.st_dev != existing.st_dev ||
-                      named.st_ino != existing.st_ino;
-        }
+        bool inPlace = !regular || existing.st_nlink != 1;
         if (!inPlace) {
-            // Without a new file beside it, or one that may take its place
-            // (in a sticky folder only the file's owner may replace it), the
-            // file, which the caller may write, is written in place.
+            // Where the folder refuses this caller a new file beside it, or
+            // one that takes its place (in a sticky folder only the file's
+            // owner may replace it), the file, which the caller may write,
+            // is written in place; for any other reason it is kept.
             const Replaced replaced =
                 replaceWhole(format, bitmap, target, &existing, error);
-            inPlace = replaced == Replaced::NOT_MADE ||
-                      (replaced == Replaced::NOT_RENAMED &&
+            inPlace = replaced == Replaced::NOT_THERE ||
+                      ((replaced == Replaced::NOT_MADE ||
+                        replaced == Replaced::NOT_RENAMED) &&
                        (error == EPERM || error == EACCES));
         }
         if (inPlace) {

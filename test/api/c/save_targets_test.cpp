@@ -14,9 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -43,7 +47,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The files this process flushed to the disk, by device and inode.
+// The files this process flushed to the disk, by device and inode, and for
+// each folder flushed, the inode its entry "frame.png" named then.
 std::mutex& syncedMutex() {
     static std::mutex mutex;
     return mutex;
@@ -52,6 +57,12 @@ std::set<std::pair<dev_t, ino_t>>& syncedFiles() {
     static std::set<std::pair<dev_t, ino_t>> files;
     return files;
 }
+std::map<std::pair<dev_t, ino_t>, ino_t>& syncedFolders() {
+    static std::map<std::pair<dev_t, ino_t>, ino_t> folders;
+    return folders;
+}
+// Whether the flush of a folder fails, as on a disk that fails its writes.
+std::atomic<bool> failFolderSync{false};
 
 }  // namespace
 
@@ -63,6 +74,16 @@ extern "C" __attribute__((visibility("default"))) int fsync(int fd) {
     if (::fstat(fd, &info) == 0) {
         std::lock_guard<std::mutex> lock(syncedMutex());
         syncedFiles().insert({info.st_dev, info.st_ino});
+        struct stat named;
+        if (S_ISDIR(info.st_mode)) {
+            const bool held =
+                ::fstatat(fd, "frame.png", &named, AT_SYMLINK_NOFOLLOW) == 0;
+            syncedFolders()[{info.st_dev, info.st_ino}] = held ? named.st_ino : 0;
+            if (failFolderSync) {
+                errno = EIO;
+                return -1;
+            }
+        }
     }
     return static_cast<int>(::syscall(SYS_fsync, fd));
 }
@@ -249,6 +270,41 @@ TEST_F(SaveTargets, HardLinkedFileKeepsItsNames) {
     EXPECT_EQ(entries(directory), (std::vector<std::string>{"other.png", "saved.png"}));
 }
 
+// A file whose name no longer leads to it (its folder was covered by a
+// mount since it was opened), saved through its descriptor's name in /proc:
+// no new file can take its place, and it is written in place; the file
+// that now has its name is left alone. In a child, whose mount namespace
+// of its own ends with it.
+TEST_F(SaveTargets, FileWhoseNameLeadsElsewhereIsWrittenInPlace) {
+    const fs::path directory = folder("covered");
+    if (!plenx::test::canMountPrivately(directory.string()))
+        GTEST_SKIP() << "needs root and mount";
+    // The old file is a picture: the name in /proc tells no format.
+    const std::string old = reference("covered-old.png");
+    ASSERT_EQ(pn_set_chart_axes_titles(chart, "another x", "another y", nullptr),
+              PN_SUCCESS);
+    ASSERT_EQ(pn_draw_chart(window, chart), PN_SUCCESS);
+    const std::string frame = reference("covered.png");
+    EXPECT_EXIT(
+        {
+            const std::string path = (directory / "frame.png").string();
+            writeBytes(path, old);
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || !plenx::test::mountPrivately(directory.string(), "size=1m"))
+                _exit(1);
+            writeBytes(path, "covering");
+            const std::string name = "/proc/self/fd/" + std::to_string(fd);
+            const pn_err code = save(name);
+            std::fprintf(stderr, "code %d\nopened file: %s\nnamed file: %s\n",
+                         static_cast<int>(code), heldBy(name, frame).c_str(),
+                         contents(path).c_str());
+            std::fflush(stderr);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "^code 0\nopened file: the frame\nnamed file: covering\n$");
+}
+
 // A root save of another user's file leaves it that user's, with its group
 // and mode.
 TEST_F(SaveTargets, RootSaveKeepsTheOwnerAndGroup) {
@@ -287,6 +343,59 @@ TEST_F(SaveTargets, SavedFilesAreFlushedToTheDisk) {
     }
 }
 
+// A new name is flushed to the disk with its folder once it names the new
+// file, whether the file is new or replaced an old one. Where the folder's
+// flush fails, the new picture is in place all the same: the save succeeds
+// and prints the reason.
+TEST_F(SaveTargets, NewNamesAreFlushedWithTheirFolder) {
+    const std::string frame = reference("named.png");
+    struct Case {
+        const char* what;
+        bool old;
+        bool failing;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"new file", false, false, ""},
+        {"over an old one", true, false, ""},
+        {"over an old one, the folder's flush failing", true, true,
+         "cannot flush the folder of "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path directory = folder("named");
+        const std::string path = (directory / "frame.png").string();
+        if (c.old) writeBytes(path, OLD_FILE);
+        {
+            std::lock_guard<std::mutex> lock(syncedMutex());
+            syncedFolders().clear();
+        }
+        failFolderSync = c.failing;
+        testing::internal::CaptureStdout();
+        const pn_err code = save(path);
+        const std::string out = testing::internal::GetCapturedStdout();
+        failFolderSync = false;
+        EXPECT_EQ(code, PN_SUCCESS);
+        EXPECT_EQ(heldBy(path, frame), "the frame");
+        EXPECT_EQ(entries(directory), std::vector<std::string>{"frame.png"});
+        const struct stat info = statOf(directory.string());
+        {
+            std::lock_guard<std::mutex> lock(syncedMutex());
+            const auto synced = syncedFolders().find({info.st_dev, info.st_ino});
+            ASSERT_NE(synced, syncedFolders().end()) << "the folder was not flushed";
+            EXPECT_EQ(synced->second, statOf(path).st_ino)
+                << "flushed before the rename";
+        }
+        if (*c.printed) {
+            EXPECT_NE(out.find(c.printed + path + ": " + std::strerror(EIO)),
+                      std::string::npos)
+                << out;
+        } else {
+            EXPECT_EQ(out, "");
+        }
+    }
+}
+
 // An unprivileged caller writes every file it may write, also in a folder
 // it may not write, and no file it may not write: such a file is left as
 // it was. Folders and files are made by root, then the child becomes
@@ -309,6 +418,8 @@ TEST_F(SaveTargets, UnprivilegedCallersWriteWhatTheyMayWrite) {
          "same file"},
         {"another's writable file in a sticky folder", false, 01777, false, 0666,
          PN_SUCCESS, "same file"},
+        {"own file in a folder it may write but not list", false, 0733, true, 0644,
+         PN_SUCCESS, "new file"},
         {"own read-only file", true, 0755, true, 0444,
          PN_ERR_FREEIMAGE_SAVE_FAILED, "same file"},
         {"another's file in own folder", true, 0755, false, 0644,
