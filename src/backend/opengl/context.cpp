@@ -89,8 +89,10 @@ void leave(const Liveness& life) {
     }
 }
 
-// A thread ends: it no longer has any context selected.
+// A thread ends: it no longer has any context selected. The context still
+// current on it is released first, while its window exists.
 void releaseAtThreadEnd(CurrentContext& ended) {
+    wtk::releaseContextAtThreadEnd();
     const Liveness left = std::move(ended.alive);
     leave(left);
 }

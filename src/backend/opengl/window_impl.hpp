@@ -96,6 +96,10 @@ class window_impl {
     /// `previous` current again. Used by the destructor and by a
     /// constructor that fails part way.
     void release(const Previous& previous) noexcept;
+    /// Releases the font, the colour maps (and the share group's, when this
+    /// is its last window) and the window's vertex arrays, in whatever
+    /// context is current.
+    void releaseObjects() noexcept;
 
     long contextHandle = 0;
     long displayHandle = 0;

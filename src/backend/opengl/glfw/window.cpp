@@ -70,17 +70,25 @@ void onMouseButton(GLFWwindow* window, int button, int action, int mods) {
     widgetOf(window)->mouseButtonHandler(button, action, mods);
 }
 
-// The context this thread bound through the library: its window, how many
-// releases it had seen then, and its count of releases (which outlives the
-// widget while a thread has the context bound). Kept like the context
-// record: windows released after main returns still find it.
+// The context this thread made current through the library: its window
+// and, when Widget::makeContextCurrent bound it, how many releases it had
+// seen then and its count of releases (which outlives the widget while a
+// thread has the context bound). A window made current again by
+// makeContextWindowCurrent has no count: it is bound again on its next use.
+// The window outlives the record: it is destroyed only once no thread
+// selects it (see ContextLife). Kept like the context record: windows
+// released after main returns still find it.
 struct BoundContext {
     GLFWwindow* window = nullptr;
     unsigned releases = 0;
     std::shared_ptr<std::atomic<unsigned>> count;
 };
 
-BoundContext& boundHere() { return ThreadKept<BoundContext>::get(); }
+void releaseAtThreadEnd(BoundContext& ended);
+
+using BoundRecord = ThreadKept<BoundContext, releaseAtThreadEnd>;
+
+BoundContext& boundHere() { return BoundRecord::get(); }
 
 // The context current on this thread is about to be released here: counted
 // for the other threads that have it current.
@@ -89,6 +97,26 @@ void noteRelease() {
     if (bound.window && bound.count && glfwGetCurrentContext() == bound.window)
         bound.count->fetch_add(1);
     bound = BoundContext{};
+}
+
+// The thread ends with the context it made current through the library:
+// released here, counted like any release, so that the driver frees the
+// context with its window. A context left current on a thread that has
+// ended stays allocated, whoever destroys its window.
+//
+// By then GLFW's record of the thread's current context and the OpenGL
+// dispatch's are gone: their keys are made before this one, and the values
+// of a thread's keys are cleared in the order of the keys. The driver's own
+// record (plain thread-local storage, freed after every key) still holds
+// the context, and a release alone would find nothing current and do
+// nothing. So the window is made current again, which sets all three up
+// (the driver sees its context already current), then released.
+void releaseAtThreadEnd(BoundContext& ended) {
+    if (!ended.window) return;
+    glfwMakeContextCurrent(ended.window);
+    glfwMakeContextCurrent(nullptr);
+    if (ended.count) ended.count->fetch_add(1);
+    ended = BoundContext{};
 }
 
 // Bytes of the read-back of a framebuffer of width x height pixels, in
@@ -454,6 +482,11 @@ GLFWwindow* currentContextWindow() { return glfwGetCurrentContext(); }
 void makeContextWindowCurrent(GLFWwindow* window) {
     noteRelease();
     glfwMakeContextCurrent(window);
+    boundHere().window = window;
+}
+
+void releaseContextAtThreadEnd() {
+    if (BoundContext* bound = BoundRecord::find()) releaseAtThreadEnd(*bound);
 }
 
 void destroyDetachedWindow(GLFWwindow* window) { glfwDestroyWindow(window); }

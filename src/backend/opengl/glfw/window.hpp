@@ -172,6 +172,12 @@ GLFWwindow* currentContextWindow();
 void makeContextWindowCurrent(GLFWwindow* window);
 /// Destroys a window handed over by Widget::detachWindow.
 void destroyDetachedWindow(GLFWwindow* window);
+/// Releases the context made current on the calling thread through the
+/// toolkit, if any, counted as a release: called when the thread ends,
+/// before it lets go of the windows it selected (which destroys those that
+/// are gone). The toolkit's own record of the thread does the same when it
+/// is let go of first.
+void releaseContextAtThreadEnd();
 
 }  // namespace wtk
 
