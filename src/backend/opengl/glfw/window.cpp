@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 namespace plenx {
 namespace wtk {
@@ -297,15 +298,22 @@ void Widget::resetCloseFlag() {
 
 void Widget::resizePixelBuffers() {
     requireContext();
+    // Until both are made whole, there are none: a failure leaves them to be
+    // made again on the next frame (ensurePixelBuffer), whatever the size
+    // is then.
     pixelBuffer.reset();
+    resolveColor.reset();
+    pixelBufferWidth = 0;
+    pixelBufferHeight = 0;
+    holdsFrame = false;
     const size_t bytes = readBackBytes(frameWidth, frameHeight);
     // Without contents: nothing is written until a frame is read into it
     // (a save before then writes zeros itself, see holdsFrame).
-    pixelBuffer = createBuffer(GL_PIXEL_PACK_BUFFER, bytes, GL_DYNAMIC_READ);
+    GLBuffer made = createBuffer(GL_PIXEL_PACK_BUFFER, bytes, GL_DYNAMIC_READ);
     makeResolveTarget();
+    pixelBuffer = std::move(made);
     pixelBufferWidth = frameWidth;
     pixelBufferHeight = frameHeight;
-    holdsFrame = false;
 }
 
 void Widget::makeResolveTarget() {
@@ -327,10 +335,21 @@ void Widget::makeResolveTarget() {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFramebuffer);
     glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
                               GL_RENDERBUFFER, name);
+    // Storage the driver could not allocate may leave the framebuffer
+    // incomplete without an error of its own (llvmpipe): every blit into it
+    // and read from it would then fail.
+    const GLenum status = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBinding));
-    if (takeOutOfMemory()) {
+    const bool outOfMemory = takeOutOfMemory();
+    if (outOfMemory || status != GL_FRAMEBUFFER_COMPLETE) resolveColor.reset();
+    if (outOfMemory) {
         PN_THROW_DIM("void plenx::wtk::Widget::resizePixelBuffers()", 0,
                      "a framebuffer that OpenGL can allocate");
+    }
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        PN_THROW("void plenx::wtk::Widget::resizePixelBuffers()",
+                 "Framebuffer read-back target could not be made",
+                 PN_ERR_OPENGL);
     }
 }
 
