@@ -90,10 +90,13 @@ void leave(const Liveness& life) {
 }
 
 // A thread ends: it no longer has any context selected. The context still
-// current on it is released first, while its window exists.
+// current on it is released first, while its window exists, unless another
+// thread has it selected too: that one may be drawing with it now, and the
+// driver takes the window's framebuffer from a context released on any of
+// its threads.
 void releaseAtThreadEnd(CurrentContext& ended) {
-    wtk::releaseContextAtThreadEnd();
     const Liveness left = std::move(ended.alive);
+    wtk::releaseContextAtThreadEnd(!left || left->selectors.load() == 1);
     leave(left);
 }
 

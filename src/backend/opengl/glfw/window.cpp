@@ -78,16 +78,17 @@ void onMouseButton(GLFWwindow* window, int button, int action, int mods) {
 // makeContextWindowCurrent has no count: it is bound again on its next use.
 // The window outlives the record: it is destroyed only once no thread
 // selects it (see ContextLife). Kept like the context record: windows
-// released after main returns still find it.
+// released after main returns still find it. When the thread ends, the
+// context record's end releases the context (releaseContextAtThreadEnd):
+// that record is asked for first (window_impl's constructor does), so its
+// key is the older one and its end comes first.
 struct BoundContext {
     GLFWwindow* window = nullptr;
     unsigned releases = 0;
     std::shared_ptr<std::atomic<unsigned>> count;
 };
 
-void releaseAtThreadEnd(BoundContext& ended);
-
-using BoundRecord = ThreadKept<BoundContext, releaseAtThreadEnd>;
+using BoundRecord = ThreadKept<BoundContext>;
 
 BoundContext& boundHere() { return BoundRecord::get(); }
 
@@ -98,26 +99,6 @@ void noteRelease() {
     if (bound.window && bound.count && glfwGetCurrentContext() == bound.window)
         bound.count->fetch_add(1);
     bound = BoundContext{};
-}
-
-// The thread ends with the context it made current through the library:
-// released here, counted like any release, so that the driver frees the
-// context with its window. A context left current on a thread that has
-// ended stays allocated, whoever destroys its window.
-//
-// By then GLFW's record of the thread's current context and the OpenGL
-// dispatch's are gone: their keys are made before this one, and the values
-// of a thread's keys are cleared in the order of the keys. The driver's own
-// record (plain thread-local storage, freed after every key) still holds
-// the context, and a release alone would find nothing current and do
-// nothing. So the window is made current again, which sets all three up
-// (the driver sees its context already current), then released.
-void releaseAtThreadEnd(BoundContext& ended) {
-    if (!ended.window) return;
-    glfwMakeContextCurrent(ended.window);
-    glfwMakeContextCurrent(nullptr);
-    if (ended.count) ended.count->fetch_add(1);
-    ended = BoundContext{};
 }
 
 // Bytes of the read-back of a framebuffer of width x height pixels, in
@@ -504,8 +485,23 @@ void makeContextWindowCurrent(GLFWwindow* window) {
     boundHere().window = window;
 }
 
-void releaseContextAtThreadEnd() {
-    if (BoundContext* bound = BoundRecord::find()) releaseAtThreadEnd(*bound);
+void releaseContextAtThreadEnd(const bool release) {
+    BoundContext* const ended = BoundRecord::find();
+    if (!ended || !ended->window) return;
+    // By now GLFW's record of the thread's current context and the OpenGL
+    // dispatch's are gone: their keys are made before the context record's,
+    // and the values of a thread's keys are cleared in the order of the
+    // keys. The driver's own record (plain thread-local storage, freed after
+    // every key) still holds the context, and a release alone would find
+    // nothing current and do nothing. So the window is made current again,
+    // which sets all three up (the driver sees its context current already),
+    // then released.
+    if (release) {
+        glfwMakeContextCurrent(ended->window);
+        glfwMakeContextCurrent(nullptr);
+        if (ended->count) ended->count->fetch_add(1);
+    }
+    *ended = BoundContext{};
 }
 
 void destroyDetachedWindow(GLFWwindow* window) { glfwDestroyWindow(window); }

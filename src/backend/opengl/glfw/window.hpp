@@ -176,12 +176,13 @@ GLFWwindow* currentContextWindow();
 void makeContextWindowCurrent(GLFWwindow* window);
 /// Destroys a window handed over by Widget::detachWindow.
 void destroyDetachedWindow(GLFWwindow* window);
-/// Releases the context made current on the calling thread through the
-/// toolkit, if any, counted as a release: called when the thread ends,
-/// before it lets go of the windows it selected (which destroys those that
-/// are gone). The toolkit's own record of the thread does the same when it
-/// is let go of first.
-void releaseContextAtThreadEnd();
+/// The calling thread ends: the context made current on it through the
+/// toolkit, if any, is released there and counted as a release when
+/// `release`, and forgotten either way. A context left current on a thread
+/// that has ended stays allocated, whoever destroys its window. Called
+/// before the thread lets go of the windows it selected (which destroys
+/// those that are gone).
+void releaseContextAtThreadEnd(bool release);
 
 }  // namespace wtk
 
