@@ -188,8 +188,8 @@ const std::vector<glbinding::AbstractFunction*>& functionsResolvedAtOnce() {
         &B::VertexAttribPointer, &B::Viewport,
         // The resolve of the frame read back (wtk::Widget).
         &B::BindFramebuffer, &B::BindRenderbuffer, &B::BlitFramebuffer,
-        &B::CheckFramebufferStatus, &B::DeleteFramebuffers, &B::DeleteRenderbuffers,
-        &B::FramebufferRenderbuffer,
+        &B::CheckFramebufferStatus, &B::DeleteFramebuffers,
+        &B::DeleteRenderbuffers, &B::FramebufferRenderbuffer,
         &B::GenFramebuffers, &B::GenRenderbuffers, &B::RenderbufferStorage,
     };
     return functions;

@@ -703,15 +703,15 @@ long residentBytes() {
 // Each round makes one window of this size on a thread, which draws a chart
 // into it; main destroys the window. A window whose context stays current
 // on a thread that has ended is never freed: 4.7 MB of this size.
-constexpr int SIDE_X = 400;
-constexpr int SIDE_Y = 300;
+constexpr int THREAD_WINDOW_WIDTH = 400;
+constexpr int THREAD_WINDOW_HEIGHT = 300;
 
 // Makes a window with a chart drawn into it on the calling thread; false
 // when a call fails.
 bool drawnWindow(pn_window* window) {
     pn_chart chart = nullptr;
-    bool ok = pn_create_window(window, SIDE_X, SIDE_Y, "thread", nullptr, true) ==
-              PN_SUCCESS;
+    bool ok = pn_create_window(window, THREAD_WINDOW_WIDTH, THREAD_WINDOW_HEIGHT,
+                               "thread", nullptr, true) == PN_SUCCESS;
     ok = pn_create_chart(&chart, PN_CHART_2D) == PN_SUCCESS && ok;
     ok = pn_draw_chart(*window, chart) == PN_SUCCESS && ok;
     return pn_destroy_chart(chart) == PN_SUCCESS && ok;
@@ -772,7 +772,8 @@ const ThreadEnd THREAD_ENDS[] = {
          std::thread([&] {
              pn_window own = nullptr;
              pn_chart chart = nullptr;
-             ok = pn_create_window(&window, SIDE_X, SIDE_Y, "thread", nullptr,
+             ok = pn_create_window(&window, THREAD_WINDOW_WIDTH,
+                                   THREAD_WINDOW_HEIGHT, "thread", nullptr,
                                    true) == PN_SUCCESS;
              ok = pn_create_chart(&chart, PN_CHART_2D) == PN_SUCCESS && ok;
              ok = pn_create_window(&own, 64, 48, "own", nullptr, true) ==
