@@ -24,6 +24,8 @@
  * pn_make_window_current, or drawing into a window, setting up its grid,
  * swapping its buffers or saving its frame. A function that needs a
  * context on a thread without one returns PN_ERR_UNKNOWN with an empty text.
+ * A thread that ends releases the context selected on it, so that
+ * destroying its window frees it.
  *
  * Whose fault: "caller" codes mean an argument broke the stated rule;
  * "platform" codes mean the system (display, OpenGL, fonts, files) refused.
@@ -219,8 +221,8 @@ PN_API pn_err pn_get_window_height(int* out, const pn_window window);
 PN_API pn_err pn_get_window_grid(int* rows, int* columns, const pn_window window);
 
 /* Makes the window's context current on the calling thread: what is
- * created afterwards on this thread belongs to its share group. Always
- * PN_SUCCESS. */
+ * created afterwards on this thread belongs to its share group.
+ * PN_ERR_INVALID_ARGUMENT (caller): NULL window; nothing changes. */
 PN_API pn_err pn_make_window_current(const pn_window window);
 
 /* Hiding raises the close flag, showing clears it. Always PN_SUCCESS;

@@ -34,8 +34,9 @@
 // text when there is none. Unmarked members do no OpenGL work. Destructors
 // and assignments need no context on any thread: the OpenGL names of what
 // they release go in their own context, at once or when it is next
-// current. Callers that use the library from several threads serialise
-// their calls.
+// current. A thread that ends releases the context selected on it, so
+// that destroying its window frees it. Callers that use the library from
+// several threads serialise their calls.
 //
 // The header compiles as C++11.
 #pragma once

@@ -31,6 +31,13 @@ public:
         return mine.value();
     }
 
+    /// This thread's value, or null when it has none: never asked for, or
+    /// released already because the thread is ending.
+    static T* find() {
+        Slot& mine = slot();
+        return mine.made ? &mine.value() : nullptr;
+    }
+
 private:
     struct Slot {
         alignas(T) unsigned char storage[sizeof(T)];

@@ -89,9 +89,14 @@ void leave(const Liveness& life) {
     }
 }
 
-// A thread ends: it no longer has any context selected.
+// A thread ends: it no longer has any context selected. The context still
+// current on it is released first, while its window exists, unless another
+// thread has it selected too: that one may be drawing with it now, and the
+// driver takes the window's framebuffer from a context released on any of
+// its threads.
 void releaseAtThreadEnd(CurrentContext& ended) {
     const Liveness left = std::move(ended.alive);
+    wtk::releaseContextAtThreadEnd(!left || left->selectors.load() == 1);
     leave(left);
 }
 
@@ -183,8 +188,8 @@ const std::vector<glbinding::AbstractFunction*>& functionsResolvedAtOnce() {
         &B::VertexAttribPointer, &B::Viewport,
         // The resolve of the frame read back (wtk::Widget).
         &B::BindFramebuffer, &B::BindRenderbuffer, &B::BlitFramebuffer,
-        &B::DeleteFramebuffers, &B::DeleteRenderbuffers,
-        &B::FramebufferRenderbuffer,
+        &B::CheckFramebufferStatus, &B::DeleteFramebuffers,
+        &B::DeleteRenderbuffers, &B::FramebufferRenderbuffer,
         &B::GenFramebuffers, &B::GenRenderbuffers, &B::RenderbufferStorage,
     };
     return functions;

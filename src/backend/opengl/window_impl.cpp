@@ -500,27 +500,41 @@ window_impl::~window_impl() {
 }
 
 void window_impl::release(const Previous& previous) noexcept {
+    // Another thread has the context selected and this one does not: the
+    // context is not made current here too. The driver holds the window's
+    // framebuffer once for each thread that makes the context current, but
+    // lets go of it only once when they release it, so a second binding
+    // would keep it (megabytes) after the window is gone. The objects go as
+    // those of a window whose context is current elsewhere: now where the
+    // context current here shares them, otherwise with the contexts.
+    const bool selectedHere = currentContext().alive == alive;
+    if (!selectedHere && alive->selectors.load() > 0) {
+        releaseObjects();
+        // The GLFW window stays, hidden, until the last of those threads
+        // lets go of it, or is destroyed here when they all did meanwhile:
+        // whichever side sees the other done destroys it.
+        alive->orphan.store(widget->detachWindow());
+        widget.reset();
+        alive->alive.store(false);
+        if (alive->selectors.load() == 0) {
+            if (GLFWwindow* orphan = alive->orphan.exchange(nullptr))
+                wtk::destroyDetachedWindow(orphan);
+        }
+        unregisterLiveWindow(windowId);
+        return;
+    }
+
     GLFWwindow* const own = widget->glfwWindow;
 
     // Objects go in this window's own context: its read-back buffer and
     // font, and what the share group holds once its last window goes.
     MakeContextCurrent(this);
-    font.reset();
-    colorMaps.reset();
-    if (counted) {
-        counted = false;
-        if (--group->windowCount == 0) {
-            group->colorMaps.reset();
-            std::lock_guard<std::mutex> lock(group->chartFontMutex);
-            group->chartFont.reset();
-        }
-    }
-    // Deletes the read-back buffer, then the GLFW window with its context;
-    // threads that selected it see that it is gone.
-    releaseScreenQuad(windowId);
+    releaseObjects();
     // Another thread still has the context selected: the GLFW window stays,
     // hidden, until that thread selects another context.
     if (alive->selectors.load() > 1) alive->orphan.store(widget->detachWindow());
+    // Deletes the read-back buffer, then the GLFW window with its context;
+    // threads that selected it see that it is gone.
     widget.reset();
     alive->alive.store(false);
 
@@ -540,6 +554,20 @@ void window_impl::release(const Previous& previous) noexcept {
         clearCurrentContext();
     }
     unregisterLiveWindow(windowId);
+}
+
+void window_impl::releaseObjects() noexcept {
+    font.reset();
+    colorMaps.reset();
+    if (counted) {
+        counted = false;
+        if (--group->windowCount == 0) {
+            group->colorMaps.reset();
+            std::lock_guard<std::mutex> lock(group->chartFontMutex);
+            group->chartFont.reset();
+        }
+    }
+    releaseScreenQuad(windowId);
 }
 
 void window_impl::setFont(const std::shared_ptr<font_impl>& newFont) {

@@ -33,7 +33,9 @@ class window_impl {
     window_impl(int width, int height, const char* title,
                 std::weak_ptr<window_impl> share, bool invisible);
     /// Releases everything in the window's own context, then restores the
-    /// context that was current before.
+    /// context that was current before; while another thread has the
+    /// window's context selected (and this one does not), in the context
+    /// current here, which stays (see release).
     ~window_impl();
     window_impl(const window_impl&) = delete;
     window_impl& operator=(const window_impl&) = delete;
@@ -93,9 +95,16 @@ class window_impl {
   private:
     struct Previous;
     /// Releases what was made, in this window's own context, then makes
-    /// `previous` current again. Used by the destructor and by a
-    /// constructor that fails part way.
+    /// `previous` current again. While another thread has the context
+    /// selected and this one does not, releases it in the context current
+    /// here instead, which stays, and leaves the GLFW window to the last of
+    /// those threads. Used by the destructor and by a constructor that fails
+    /// part way.
     void release(const Previous& previous) noexcept;
+    /// Releases the font, the colour maps (and the share group's, when this
+    /// is its last window) and the window's vertex arrays, in whatever
+    /// context is current.
+    void releaseObjects() noexcept;
 
     long contextHandle = 0;
     long displayHandle = 0;

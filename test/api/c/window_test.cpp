@@ -1,7 +1,8 @@
 // Windows through the C interface: sizes, the grid, the close flag, cell
 // titles, refusals, two windows living and dying in every order, the memory
-// that windows made and destroyed leave behind, and the failure to open a
-// window without a display.
+// that windows made and destroyed leave behind, also when they were used on
+// threads that have ended, and the failure to open a window without a
+// display.
 
 #include <support/capi.hpp>
 #include <support/picture.hpp>
@@ -13,10 +14,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -771,3 +774,155 @@ TEST(WindowLifetime, MadeAndDestroyedWindowsLeaveNoMemoryBehind) {
         EXPECT_EXIT(churn(c), ::testing::ExitedWithCode(0), "calls succeeded\n");
     }
 }
+
+namespace {
+
+// Bytes of the process's memory resident now.
+long residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// Each round makes one window of this size on a thread, which draws a chart
+// into it; main destroys the window. A window whose context stays current
+// on a thread that has ended is never freed: 4.7 MB of this size.
+constexpr int THREAD_WINDOW_WIDTH = 400;
+constexpr int THREAD_WINDOW_HEIGHT = 300;
+
+// Makes a window with a chart drawn into it on the calling thread; false
+// when a call fails.
+bool drawnWindow(pn_window* window) {
+    pn_chart chart = nullptr;
+    bool ok = pn_create_window(window, THREAD_WINDOW_WIDTH, THREAD_WINDOW_HEIGHT,
+                               "thread", nullptr, true) == PN_SUCCESS;
+    ok = pn_create_chart(&chart, PN_CHART_2D) == PN_SUCCESS && ok;
+    ok = pn_draw_chart(*window, chart) == PN_SUCCESS && ok;
+    return pn_destroy_chart(chart) == PN_SUCCESS && ok;
+}
+
+struct ThreadEnd {
+    const char* id;  // the test's name
+    // One round; false when a call fails.
+    bool (*round)();
+};
+
+void PrintTo(const ThreadEnd& c, std::ostream* os) { *os << c.id; }
+
+const ThreadEnd THREAD_ENDS[] = {
+    // A thread draws into a new window and ends; main destroys the window.
+    {"DrawnOnAThreadThatEnded",
+     [] {
+         pn_window window = nullptr;
+         bool ok = true;
+         std::thread([&] { ok = drawnWindow(&window); }).join();
+         return pn_destroy_window(window) == PN_SUCCESS && ok;
+     }},
+    // Main destroys the window while the thread still has it current; then
+    // the thread ends.
+    {"DestroyedWhileCurrentOnAThreadThatEndsLater",
+     [] {
+         pn_window window = nullptr;
+         bool ok = true;
+         std::mutex mutex;
+         std::condition_variable changed;
+         int stage = 0;  // 1: drawn, 2: destroyed
+         std::thread thread([&] {
+             ok = drawnWindow(&window);
+             std::unique_lock<std::mutex> lock(mutex);
+             stage = 1;
+             changed.notify_all();
+             changed.wait(lock, [&] { return stage == 2; });
+         });
+         {
+             std::unique_lock<std::mutex> lock(mutex);
+             changed.wait(lock, [&] { return stage == 1; });
+         }
+         ok = pn_destroy_window(window) == PN_SUCCESS && ok;
+         {
+             std::lock_guard<std::mutex> lock(mutex);
+             stage = 2;
+             changed.notify_all();
+         }
+         thread.join();
+         return ok;
+     }},
+    // A thread destroys a window of its own, which makes the window it drew
+    // current again, and ends; main destroys that window.
+    {"CurrentAgainOnAThreadThatEnded",
+     [] {
+         pn_window window = nullptr;
+         bool ok = true;
+         std::thread([&] {
+             pn_window own = nullptr;
+             pn_chart chart = nullptr;
+             ok = pn_create_window(&window, THREAD_WINDOW_WIDTH,
+                                   THREAD_WINDOW_HEIGHT, "thread", nullptr,
+                                   true) == PN_SUCCESS;
+             ok = pn_create_chart(&chart, PN_CHART_2D) == PN_SUCCESS && ok;
+             ok = pn_create_window(&own, 64, 48, "own", nullptr, true) ==
+                      PN_SUCCESS &&
+                  ok;
+             ok = pn_draw_chart(window, chart) == PN_SUCCESS && ok;
+             ok = pn_destroy_window(own) == PN_SUCCESS && ok;
+             ok = pn_destroy_chart(chart) == PN_SUCCESS && ok;
+         }).join();
+         return pn_destroy_window(window) == PN_SUCCESS && ok;
+     }},
+};
+
+// Resident memory is what the driver's buffers take. Sanitized builds keep
+// freed memory in quarantine and run the rounds several times slower: there
+// the rounds only show that nothing crashes, and memory is not measured.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int THREAD_END_WARM_UP = 0;
+constexpr int THREAD_END_ROUNDS = 2;
+constexpr bool THREAD_END_MEASURED = false;
+#else
+constexpr int THREAD_END_WARM_UP = 2;
+constexpr int THREAD_END_ROUNDS = 4;
+constexpr bool THREAD_END_MEASURED = true;
+#endif
+constexpr long THREAD_END_BOUND = 6L << 20;  // bytes over all the rounds
+
+// Runs the rounds of a case; prints whether every call succeeded and, when
+// the memory grew by more than the bound, by how much. Exits with 0 when
+// both are as they should be.
+[[noreturn]] void threadEnds(const ThreadEnd& c) {
+    bool ok = true;
+    for (int i = 0; i < THREAD_END_WARM_UP; ++i) ok = c.round() && ok;
+    const long before = residentBytes();
+    for (int i = 0; i < THREAD_END_ROUNDS; ++i) ok = c.round() && ok;
+    const long grown = residentBytes() - before;
+    const bool bounded = !THREAD_END_MEASURED || grown < THREAD_END_BOUND;
+    std::fprintf(stderr, "calls %s\n", ok ? "succeeded" : "failed");
+    if (!bounded) std::fprintf(stderr, "grew %ld MB\n", grown >> 20);
+    std::fflush(stderr);
+    _exit(ok && bounded ? 0 : 1);
+}
+
+class ThreadEndTest : public ::testing::TestWithParam<ThreadEnd> {
+  protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+}  // namespace
+
+// A window whose context was current on a thread that has ended is freed
+// when it is destroyed: 4 rounds (after 2 to warm up) of a 400 x 300 window
+// made and drawn on a thread leave the process less than 6 MB larger (each
+// window kept 4.7 MB when its context stayed current on the ended thread).
+// The same when main destroys the window while the thread still has it
+// current, and when the thread made it current again by destroying a window
+// of its own. Each case runs in a child process of its own.
+TEST_P(ThreadEndTest, WindowsUsedOnThreadsThatEndedAreFreed) {
+    EXPECT_EXIT(threadEnds(GetParam()), ::testing::ExitedWithCode(0),
+                "^calls succeeded\n$");
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowLifetime, ThreadEndTest,
+                         ::testing::ValuesIn(THREAD_ENDS),
+                         [](const ::testing::TestParamInfo<ThreadEnd>& info) {
+                             return std::string(info.param.id);
+                         });

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 namespace plenx {
 namespace wtk {
@@ -70,17 +71,26 @@ void onMouseButton(GLFWwindow* window, int button, int action, int mods) {
     widgetOf(window)->mouseButtonHandler(button, action, mods);
 }
 
-// The context this thread bound through the library: its window, how many
-// releases it had seen then, and its count of releases (which outlives the
-// widget while a thread has the context bound). Kept like the context
-// record: windows released after main returns still find it.
+// The context this thread made current through the library: its window
+// and, when Widget::makeContextCurrent bound it, how many releases it had
+// seen then and its count of releases (which outlives the widget while a
+// thread has the context bound). A window made current again by
+// makeContextWindowCurrent has no count: it is bound again on its next use.
+// The window outlives the record: it is destroyed only once no thread
+// selects it (see ContextLife). Kept like the context record: windows
+// released after main returns still find it. When the thread ends, the
+// context record's end releases the context (releaseContextAtThreadEnd):
+// that record is asked for first (window_impl's constructor does), so its
+// key is the older one and its end comes first.
 struct BoundContext {
     GLFWwindow* window = nullptr;
     unsigned releases = 0;
     std::shared_ptr<std::atomic<unsigned>> count;
 };
 
-BoundContext& boundHere() { return ThreadKept<BoundContext>::get(); }
+using BoundRecord = ThreadKept<BoundContext>;
+
+BoundContext& boundHere() { return BoundRecord::get(); }
 
 // The context current on this thread is about to be released here: counted
 // for the other threads that have it current.
@@ -269,15 +279,22 @@ void Widget::resetCloseFlag() {
 
 void Widget::resizePixelBuffers() {
     requireContext();
+    // Until both are made whole, there are none: a failure leaves them to be
+    // made again on the next frame (ensurePixelBuffer), whatever the size
+    // is then.
     pixelBuffer.reset();
+    resolveColor.reset();
+    pixelBufferWidth = 0;
+    pixelBufferHeight = 0;
+    holdsFrame = false;
     const size_t bytes = readBackBytes(frameWidth, frameHeight);
     // Without contents: nothing is written until a frame is read into it
     // (a save before then writes zeros itself, see holdsFrame).
-    pixelBuffer = createBuffer(GL_PIXEL_PACK_BUFFER, bytes, GL_DYNAMIC_READ);
+    GLBuffer made = createBuffer(GL_PIXEL_PACK_BUFFER, bytes, GL_DYNAMIC_READ);
     makeResolveTarget();
+    pixelBuffer = std::move(made);
     pixelBufferWidth = frameWidth;
     pixelBufferHeight = frameHeight;
-    holdsFrame = false;
 }
 
 void Widget::makeResolveTarget() {
@@ -299,10 +316,21 @@ void Widget::makeResolveTarget() {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFramebuffer);
     glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
                               GL_RENDERBUFFER, name);
+    // Storage the driver could not allocate may leave the framebuffer
+    // incomplete without an error of its own (llvmpipe): every blit into it
+    // and read from it would then fail.
+    const GLenum status = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBinding));
-    if (takeOutOfMemory()) {
+    const bool outOfMemory = takeOutOfMemory();
+    if (outOfMemory || status != GL_FRAMEBUFFER_COMPLETE) resolveColor.reset();
+    if (outOfMemory) {
         PN_THROW_DIM("void plenx::wtk::Widget::resizePixelBuffers()", 0,
                      "a framebuffer that OpenGL can allocate");
+    }
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        PN_THROW("void plenx::wtk::Widget::resizePixelBuffers()",
+                 "Framebuffer read-back target could not be made",
+                 PN_ERR_OPENGL);
     }
 }
 
@@ -454,6 +482,26 @@ GLFWwindow* currentContextWindow() { return glfwGetCurrentContext(); }
 void makeContextWindowCurrent(GLFWwindow* window) {
     noteRelease();
     glfwMakeContextCurrent(window);
+    boundHere().window = window;
+}
+
+void releaseContextAtThreadEnd(const bool release) {
+    BoundContext* const ended = BoundRecord::find();
+    if (!ended || !ended->window) return;
+    // By now GLFW's record of the thread's current context and the OpenGL
+    // dispatch's are gone: their keys are made before the context record's,
+    // and the values of a thread's keys are cleared in the order of the
+    // keys. The driver's own record (plain thread-local storage, freed after
+    // every key) still holds the context, and a release alone would find
+    // nothing current and do nothing. So the window is made current again,
+    // which sets all three up (the driver sees its context current already),
+    // then released.
+    if (release) {
+        glfwMakeContextCurrent(ended->window);
+        glfwMakeContextCurrent(nullptr);
+        if (ended->count) ended->count->fetch_add(1);
+    }
+    *ended = BoundContext{};
 }
 
 void destroyDetachedWindow(GLFWwindow* window) { glfwDestroyWindow(window); }

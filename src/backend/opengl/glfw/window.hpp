@@ -68,7 +68,10 @@ class Widget {
     void resetCloseFlag();
     /// (Re)allocates the read-back buffer, without contents, and the resolve
     /// target at the framebuffer size. Call with this widget's context
-    /// current.
+    /// current. Storage OpenGL reports out of memory is refused with
+    /// DimensionError (1001), a resolve target left incomplete with PnError
+    /// 2001; either way the pending error flags are taken out and neither
+    /// is kept, so that the next frame makes both again.
     void resizePixelBuffers();
     /// Reallocates the read-back buffer and the resolve target if the
     /// framebuffer size changed since they were made. Call with this
@@ -155,7 +158,8 @@ class Widget {
     /// The single-sample framebuffer that the back buffer is resolved into
     /// before the read, of the read-back buffer's size: a framebuffer of
     /// this widget's context (made once, deleted with the widget) with one
-    /// colour renderbuffer, remade with the read-back buffer only.
+    /// colour renderbuffer, remade with the read-back buffer only. Throws as
+    /// resizePixelBuffers does, without the renderbuffer.
     void makeResolveTarget();
     /// Resolves the back buffer into the resolve target and reads that into
     /// the read-back buffer; puts the framebuffer bindings back.
@@ -172,6 +176,13 @@ GLFWwindow* currentContextWindow();
 void makeContextWindowCurrent(GLFWwindow* window);
 /// Destroys a window handed over by Widget::detachWindow.
 void destroyDetachedWindow(GLFWwindow* window);
+/// The calling thread ends: the context made current on it through the
+/// toolkit, if any, is released there and counted as a release when
+/// `release`, and forgotten either way. A context left current on a thread
+/// that has ended stays allocated, whoever destroys its window. Called
+/// before the thread lets go of the windows it selected (which destroys
+/// those that are gone).
+void releaseContextAtThreadEnd(bool release);
 
 }  // namespace wtk
 
