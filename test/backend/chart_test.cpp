@@ -25,6 +25,8 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -219,8 +221,9 @@ TEST_F(ChartInternals, TitlesAndLegendAnchorAsStored) {
     EXPECT_EQ(chart.getLegendY(), 7.3f);
 }
 
-// Limits map onto [-1, 1]; a range narrower than 0.001 is only offset.
-// 3D data (x, y, z) comes out as (y, z, x).
+// Limits map onto [-1, 1], however narrow; equal limits are only offset.
+// The transform takes the point less the plot's origin. 3D data (x, y, z)
+// comes out as (y, z, x).
 TEST_F(ChartInternals, PlotTransforms) {
     struct Case {
         pn_chart_type chartType;
@@ -233,7 +236,9 @@ TEST_F(ChartInternals, PlotTransforms) {
         {PN_CHART_2D, {3, 3, 10, 0, 0, 0}, {3, 10, 0, 1}, {-1, -1, 0, 1}},
         {PN_CHART_2D, {0, 0.001f, 0, 1, 0, 0}, {0.001f, 1, 0, 1}, {1, 1, 0, 1}},
         {PN_CHART_2D, {0, 0.0009f, 0, 1, 0, 0}, {0.0009f, 0, 0, 1},
-         {-0.9991f, -1, 0, 1}},
+         {1, -1, 0, 1}},
+        {PN_CHART_2D, {1000, 1000.0005f, -84.4005f, -84.4f, 0, 0},
+         {1000.0005f, -84.4005f, 0, 1}, {1, -1, 0, 1}},
         {PN_CHART_3D, {0, 1, 0, 1, 0, 1}, {1, 0, 1, 1}, {-1, 1, 1, 1}},
         {PN_CHART_3D, {0, 1, 0, 1, 0, 1}, {0, 1, 0.5f, 1}, {1, 0, -1, 1}},
     };
@@ -245,7 +250,7 @@ TEST_F(ChartInternals, PlotTransforms) {
                                c.limits[3], c.limits[4], c.limits[5]);
         const glm::vec4 got =
             plot.impl()->computeTransformMat(glm::mat4(1.f), glm::mat4(1.f)) *
-            c.in;
+            (c.in - glm::vec4(plot.impl()->dataOrigin(), 0));
         for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], c.out[i], 1e-4) << i;
     }
     // The cell's rotation turns 3D plots only.
@@ -257,6 +262,74 @@ TEST_F(ChartInternals, PlotTransforms) {
               flat.impl()->computeTransformMat(glm::mat4(1.f), glm::mat4(1.f)));
     EXPECT_NE(deep.impl()->computeTransformMat(glm::mat4(1.f), turn),
               deep.impl()->computeTransformMat(glm::mat4(1.f), glm::mat4(1.f)));
+}
+
+// The mapping of the limits is finite for any limits the interfaces take,
+// so that no infinity or NaN reaches a shader: points at the limits land
+// on -1 and 1 (mirrored for limits high to low) wherever the floats allow
+// it; equal limits are only offset; limits that are not finite are offset
+// from the finite one, or from 0. A point p lands at scaling x (p - origin).
+TEST(DataMapping, FiniteForAnyLimits) {
+    const float most = std::numeric_limits<float>::max();
+    const float least = std::numeric_limits<float>::denorm_min();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float lo, hi;
+        bool reachesBoth;  // lo lands on -1 and hi on 1
+        float origin;
+    } cases[] = {
+        {0, 0.0005f, true, 0},
+        {1000, 1000.0005f, true, 1000},
+        {-84.4005f, -84.4f, true, -84.4005f},
+        {0, 1e-6f, true, 0},
+        {10, 0, true, 10},
+        {-most, most, true, -most},
+        {most, -most, true, most},
+        {0, 1e-38f, true, 0},
+        // 2 over a range of denormals is beyond the floats.
+        {0, least, false, 0},
+        {least, 0, false, least},
+        {5, 5, false, 5},
+        {nan, 1, false, 1},
+        {0, inf, false, 0},
+        {-inf, 2, false, 2},
+        {-inf, inf, false, 0},
+        {nan, nan, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lo << ".." << c.hi);
+        const float limits[6] = {c.lo, c.hi, c.lo, c.hi, c.lo, c.hi};
+        const opengl::DataMapping m = opengl::dataMapping(limits, 3);
+        for (int col = 0; col < 4; ++col)
+            for (int row = 0; row < 4; ++row)
+                EXPECT_TRUE(std::isfinite(m.scaling[col][row])) << col << row;
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_EQ(m.origin[axis], c.origin) << axis;
+            // Where the limits land, in double: the shaders subtract the
+            // origin exactly from points near it.
+            const double scale = m.scaling[axis][axis];
+            const double offset = m.scaling[3][axis];
+            const double lo = (double(c.lo) - double(m.origin[axis])) * scale;
+            const double hi = (double(c.hi) - double(m.origin[axis])) * scale;
+            if (c.reachesBoth) {
+                EXPECT_NEAR(lo + offset, -1, 1e-5) << axis;
+                EXPECT_NEAR(hi + offset, 1, 1e-5) << axis;
+            }
+            if (c.lo == c.hi) {
+                EXPECT_EQ(scale, 1.0);
+                EXPECT_EQ(offset, -1.0);
+            }
+        }
+    }
+    // Axes beyond those mapped are left as they are.
+    const float limits[6] = {0, 1, 2, 4, 1000, 1000.0005f};
+    const opengl::DataMapping flat = opengl::dataMapping(limits, 2);
+    EXPECT_EQ(flat.origin, glm::vec3(0, 2, 0));
+    EXPECT_EQ(flat.scaling[2], glm::vec4(0, 0, 1, 0));
+    EXPECT_EQ(flat.scaling[3], glm::vec4(-1, -1, 0, 1));
+    EXPECT_EQ(flat.scaling[0][0], 2.f);
+    EXPECT_EQ(flat.scaling[1][1], 1.f);
 }
 
 // One chart font per share group, made with the group's first chart.
