@@ -1,7 +1,8 @@
 // Narrow ranges through the C interface: data on ranges of 0.0005, 0.0009
 // and 1e-6 near 0, -84.4 and 1000 drawn where the tick labels put their
 // values, by 2D lines and markers, 3D scatters and lines, surfaces, and 2D
-// and 3D vector fields.
+// and 3D vector fields; and a 2D chart of 0 to 1e-40 whose labels leave
+// its plot area in place.
 
 #include <support/capi.hpp>
 #include <support/chart_area.hpp>
@@ -486,6 +487,22 @@ TEST_F(NarrowRanges, ArrowsIn3D) {
         EXPECT_EQ(pn_destroy_vector_field(f), PN_SUCCESS);
         fields.clear();
     }
+}
+
+// The labels of 0 to 1e-40 are short ("1.2e-41"): a 2D chart of that
+// range in a 400 x 300 window keeps the plot area that short labels leave,
+// its border on the column 101 and the rows 49 and 291 up from the bottom,
+// and its right side left of the last X label's half, "1.0e-40".
+TEST_F(NarrowRanges, TinyRangeKeepsThePlotArea) {
+    const int w = 400, h = 300;
+    pn_window window = open(w, h);
+    const Area expected = plenx::test::plotArea(w, h);
+    const Area a = borderArea(draw(window, chart2d(0, 1e-40f)));
+    EXPECT_EQ(a.left, expected.left);
+    EXPECT_EQ(a.bottom, expected.bottom);
+    EXPECT_EQ(a.top, expected.top);
+    EXPECT_GT(a.right, w - 50);
+    EXPECT_LT(a.right, w - 20);
 }
 
 }  // namespace
