@@ -25,7 +25,11 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -133,9 +137,12 @@ TEST_F(ChartInternals, LabelsFollowTheLimits) {
 }
 
 // Two decimals while neighbouring ticks read different values with them;
-// otherwise the fewest more at which they do, as far as a float of that
-// size resolves. The same on every axis of 2D and 3D charts; equal limits
-// keep two.
+// otherwise the fewest more at which they do, of the tick values taken in
+// double precision from the limits; beyond six decimals, in exponent form
+// where that is shorter (small values): the fewest mantissa decimals, one
+// at least, at which neighbours differ, and zero as "0". A tick value that
+// is zero but for the rounding of the limits reads zero. The same on every
+// axis of 2D and 3D charts; equal limits keep two.
 TEST_F(ChartInternals, NeighbouringTicksReadDifferentValues) {
     struct Case {
         float lo, hi;
@@ -143,8 +150,8 @@ TEST_F(ChartInternals, NeighbouringTicksReadDifferentValues) {
     };
     const Case cases[] = {
         // -84.41, -84.41, -84.40, -84.40, ... with two decimals
-        {-84.41f, -84.39f, {"-84.400", "-84.403", "-84.397", "-84.405",
-                            "-84.395", "-84.408", "-84.393", "-84.410",
+        {-84.41f, -84.39f, {"-84.400", "-84.403", "-84.398", "-84.405",
+                            "-84.395", "-84.408", "-84.392", "-84.410",
                             "-84.390"}},
         {1000.f, 1000.04f, {"1000.020", "1000.015", "1000.025", "1000.010",
                             "1000.030", "1000.005", "1000.035", "1000.000",
@@ -155,16 +162,47 @@ TEST_F(ChartInternals, NeighbouringTicksReadDifferentValues) {
                             "0.00017", "0.00011", "0.00019", "0.00010",
                             "0.00020"}},
         // With two decimals -0.00 and 0.00 would stand side by side.
-        {-0.0405f, 0.0315f, {"-0.004", "-0.013", "0.004", "-0.022", "0.013",
-                             "-0.031", "0.022", "-0.041", "0.031"}},
+        {-0.0405f, 0.0315f, {"-0.004", "-0.013", "0.005", "-0.022", "0.014",
+                             "-0.032", "0.023", "-0.041", "0.032"}},
         // Neighbours differ with two decimals, unevenly: two stay.
-        {100.f, 100.1f, {"100.05", "100.04", "100.06", "100.03", "100.08",
+        {100.f, 100.1f, {"100.05", "100.04", "100.06", "100.02", "100.07",
                          "100.01", "100.09", "100.00", "100.10"}},
-        // Floats near a million are 0.0625 apart: no further decimal helps.
-        {1e6f, 1e6f + 0.1f, {"1000000.06", "1000000.06", "1000000.06",
-                             "1000000.00", "1000000.12", "1000000.00",
-                             "1000000.12", "1000000.00", "1000000.12"}},
+        // Floats near a million are 0.0625 apart; the ticks between them
+        // read apart with two decimals.
+        {1e6f, 1e6f + 0.1f, {"1000000.06", "1000000.05", "1000000.08",
+                             "1000000.03", "1000000.09", "1000000.02",
+                             "1000000.11", "1000000.00", "1000000.12"}},
+        // Ticks taken as floats read 1000.0000 three times and 1000.0001 six
+        // times. (1000.0001 is the float 1000.00012207.)
+        {1000.f, 1000.0001f, {"1000.00006", "1000.00005", "1000.00008",
+                              "1000.00003", "1000.00009", "1000.00002",
+                              "1000.00011", "1000.00000", "1000.00012"}},
+        {-84.4005f, -84.4f, {"-84.40025", "-84.40031", "-84.40019",
+                             "-84.40037", "-84.40013", "-84.40044",
+                             "-84.40006", "-84.40050", "-84.40000"}},
+        // Only the top pair reads alike with two decimals: 0.07 and 0.07.
+        {0.003f, 0.074f, {"0.039", "0.030", "0.047", "0.021", "0.056",
+                          "0.012", "0.065", "0.003", "0.074"}},
+        // The tick below the centre is -7e-9 from the float limits.
+        {-0.3f, 0.5f, {"0.10", "0.00", "0.20", "-0.10", "0.30", "-0.20",
+                       "0.40", "-0.30", "0.50"}},
+        // Eight decimals, shorter than 1.00000012e0: fixed.
+        {1.f, 1.0000001f, {"1.00000006", "1.00000004", "1.00000007",
+                           "1.00000003", "1.00000009", "1.00000001",
+                           "1.00000010", "1.00000000", "1.00000012"}},
+        // Small values, in exponent form.
+        {1e-30f, 2e-30f, {"1.5e-30", "1.4e-30", "1.6e-30", "1.3e-30",
+                          "1.8e-30", "1.1e-30", "1.9e-30", "1.0e-30",
+                          "2.0e-30"}},
+        {0.f, 1e-40f, {"5.0e-41", "3.7e-41", "6.2e-41", "2.5e-41", "7.5e-41",
+                       "1.2e-41", "8.7e-41", "0", "1.0e-40"}},
+        {1e-6f, 2e-6f, {"1.5e-6", "1.4e-6", "1.6e-6", "1.2e-6", "1.7e-6",
+                        "1.1e-6", "1.9e-6", "1.0e-6", "2.0e-6"}},
+        {-1e-6f, 1e-6f, {"0", "-2.5e-7", "2.5e-7", "-5.0e-7", "5.0e-7",
+                         "-7.5e-7", "7.5e-7", "-1.0e-6", "1.0e-6"}},
         {5.f, 5.f, Labels(9, "5.00")},
+        // -84.4 + 1e-6 is the float -84.4: equal limits.
+        {-84.4f, -84.4f + 1e-6f, Labels(9, "-84.40")},
     };
     for (const pn_chart_type type : {PN_CHART_2D, PN_CHART_3D}) {
         SCOPED_TRACE(type == PN_CHART_2D ? "2D" : "3D");
@@ -181,7 +219,68 @@ TEST_F(ChartInternals, NeighbouringTicksReadDifferentValues) {
         chart.setAxesLimits(-84.41f, -84.39f, 0, 8, 0, 8);
         EXPECT_EQ(chart.getXLabels()[0], "-84.400");
         EXPECT_EQ(chart.getYLabels()[0], "4.00");
+        chart.setAxesLimits(0, 8, 1e-30f, 2e-30f, 0, 8);
+        EXPECT_EQ(chart.getXLabels()[0], "4.00");
+        EXPECT_EQ(chart.getYLabels()[0], "1.5e-30");
     }
+}
+
+// Limits whose range overflows a float read the numbers of their ticks, as
+// other finite limits do; limits that are not finite give labels of a few
+// characters. Nine labels on every axis, and a 2D chart margins that fit
+// them. Run in a child process: a crash fails this test alone.
+TEST_F(ChartInternals, LabelsOfLimitsBeyondTheFloats) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const float most = std::numeric_limits<float>::max();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float limits[][2] = {{-most, most}, {most, -most}, {-most, 0},
+                               {most, most},  {0, inf},      {-inf, inf},
+                               {inf, inf},    {nan, 1},      {nan, nan},
+                               {-inf, nan}};
+    // A label that reads a finite number, in full.
+    auto number = [](const std::string& label) {
+        char* end = nullptr;
+        const double v = std::strtod(label.c_str(), &end);
+        return !label.empty() && *end == '\0' && std::isfinite(v);
+    };
+    auto labelAll = [&] {
+        for (const pn_chart_type type : {PN_CHART_2D, PN_CHART_3D}) {
+            opengl::AbstractChart& chart = newChart(type);
+            for (const auto& l : limits) {
+                chart.setAxesLimits(l[0], l[1], l[0], l[1], l[0], l[1]);
+                const bool finite = std::isfinite(l[0]) && std::isfinite(l[1]);
+                const size_t axes = type == PN_CHART_3D ? 3 : 2;
+                const Labels* all[] = {&chart.getXLabels(),
+                                       &chart.getYLabels(),
+                                       &chart.getZLabels()};
+                for (size_t a = 0; a < axes; ++a) {
+                    const Labels& labels = *all[a];
+                    bool fine = labels.size() == 9;
+                    for (const std::string& label : labels) {
+                        fine = fine && !label.empty() && label.size() <= 48 &&
+                               (!finite || number(label));
+                    }
+                    if (fine) continue;
+                    std::fprintf(stderr, "axis %zu of %g..%g:", a,
+                                 static_cast<double>(l[0]),
+                                 static_cast<double>(l[1]));
+                    for (const std::string& label : labels)
+                        std::fprintf(stderr, " %s", label.c_str());
+                    std::fprintf(stderr, "\n");
+                    std::exit(1);
+                }
+                const int margin = chart.getEffectiveLeftMargin();
+                if (margin < 32 || margin > 600) {
+                    std::fprintf(stderr, "left margin %d\n", margin);
+                    std::exit(1);
+                }
+            }
+        }
+        std::fprintf(stderr, "all labelled\n");
+        std::exit(0);
+    };
+    EXPECT_EXIT(labelAll(), ::testing::ExitedWithCode(0), "^all labelled\n$");
 }
 
 TEST_F(ChartInternals, PlotAreaTransformOf800By600) {
@@ -220,8 +319,9 @@ TEST_F(ChartInternals, TitlesAndLegendAnchorAsStored) {
     EXPECT_EQ(chart.getLegendY(), 7.3f);
 }
 
-// Limits map onto [-1, 1]; a range narrower than 0.001 is only offset.
-// 3D data (x, y, z) comes out as (y, z, x).
+// Limits map onto [-1, 1], however narrow; equal limits are only offset.
+// The transform takes the point less the plot's origin. 3D data (x, y, z)
+// comes out as (y, z, x).
 TEST_F(ChartInternals, PlotTransforms) {
     struct Case {
         pn_chart_type chartType;
@@ -234,7 +334,9 @@ TEST_F(ChartInternals, PlotTransforms) {
         {PN_CHART_2D, {3, 3, 10, 0, 0, 0}, {3, 10, 0, 1}, {-1, -1, 0, 1}},
         {PN_CHART_2D, {0, 0.001f, 0, 1, 0, 0}, {0.001f, 1, 0, 1}, {1, 1, 0, 1}},
         {PN_CHART_2D, {0, 0.0009f, 0, 1, 0, 0}, {0.0009f, 0, 0, 1},
-         {-0.9991f, -1, 0, 1}},
+         {1, -1, 0, 1}},
+        {PN_CHART_2D, {1000, 1000.0005f, -84.4005f, -84.4f, 0, 0},
+         {1000.0005f, -84.4005f, 0, 1}, {1, -1, 0, 1}},
         {PN_CHART_3D, {0, 1, 0, 1, 0, 1}, {1, 0, 1, 1}, {-1, 1, 1, 1}},
         {PN_CHART_3D, {0, 1, 0, 1, 0, 1}, {0, 1, 0.5f, 1}, {1, 0, -1, 1}},
     };
@@ -246,7 +348,7 @@ TEST_F(ChartInternals, PlotTransforms) {
                                c.limits[3], c.limits[4], c.limits[5]);
         const glm::vec4 got =
             plot.impl()->computeTransformMat(glm::mat4(1.f), glm::mat4(1.f)) *
-            c.in;
+            (c.in - glm::vec4(plot.impl()->dataOrigin(), 0));
         for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], c.out[i], 1e-4) << i;
     }
     // The cell's rotation turns 3D plots only.
@@ -258,6 +360,74 @@ TEST_F(ChartInternals, PlotTransforms) {
               flat.impl()->computeTransformMat(glm::mat4(1.f), glm::mat4(1.f)));
     EXPECT_NE(deep.impl()->computeTransformMat(glm::mat4(1.f), turn),
               deep.impl()->computeTransformMat(glm::mat4(1.f), glm::mat4(1.f)));
+}
+
+// The mapping of the limits is finite for any limits the interfaces take,
+// so that no infinity or NaN reaches a shader: points at the limits land
+// on -1 and 1 (mirrored for limits high to low) wherever the floats allow
+// it; equal limits are only offset; limits that are not finite are offset
+// from the finite one, or from 0. A point p lands at scaling x (p - origin).
+TEST(DataMapping, FiniteForAnyLimits) {
+    const float most = std::numeric_limits<float>::max();
+    const float least = std::numeric_limits<float>::denorm_min();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float lo, hi;
+        bool reachesBoth;  // lo lands on -1 and hi on 1
+        float origin;
+    } cases[] = {
+        {0, 0.0005f, true, 0},
+        {1000, 1000.0005f, true, 1000},
+        {-84.4005f, -84.4f, true, -84.4005f},
+        {0, 1e-6f, true, 0},
+        {10, 0, true, 10},
+        {-most, most, true, -most},
+        {most, -most, true, most},
+        {0, 1e-38f, true, 0},
+        // 2 over a range of denormals is beyond the floats.
+        {0, least, false, 0},
+        {least, 0, false, least},
+        {5, 5, false, 5},
+        {nan, 1, false, 1},
+        {0, inf, false, 0},
+        {-inf, 2, false, 2},
+        {-inf, inf, false, 0},
+        {nan, nan, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lo << ".." << c.hi);
+        const float limits[6] = {c.lo, c.hi, c.lo, c.hi, c.lo, c.hi};
+        const opengl::DataMapping m = opengl::dataMapping(limits, 3);
+        for (int col = 0; col < 4; ++col)
+            for (int row = 0; row < 4; ++row)
+                EXPECT_TRUE(std::isfinite(m.scaling[col][row])) << col << row;
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_EQ(m.origin[axis], c.origin) << axis;
+            // Where the limits land, in double: the shaders subtract the
+            // origin exactly from points near it.
+            const double scale = m.scaling[axis][axis];
+            const double offset = m.scaling[3][axis];
+            const double lo = (double(c.lo) - double(m.origin[axis])) * scale;
+            const double hi = (double(c.hi) - double(m.origin[axis])) * scale;
+            if (c.reachesBoth) {
+                EXPECT_NEAR(lo + offset, -1, 1e-5) << axis;
+                EXPECT_NEAR(hi + offset, 1, 1e-5) << axis;
+            }
+            if (c.lo == c.hi) {
+                EXPECT_EQ(scale, 1.0);
+                EXPECT_EQ(offset, -1.0);
+            }
+        }
+    }
+    // Axes beyond those mapped are left as they are.
+    const float limits[6] = {0, 1, 2, 4, 1000, 1000.0005f};
+    const opengl::DataMapping flat = opengl::dataMapping(limits, 2);
+    EXPECT_EQ(flat.origin, glm::vec3(0, 2, 0));
+    EXPECT_EQ(flat.scaling[2], glm::vec4(0, 0, 1, 0));
+    EXPECT_EQ(flat.scaling[3], glm::vec4(-1, -1, 0, 1));
+    EXPECT_EQ(flat.scaling[0][0], 2.f);
+    EXPECT_EQ(flat.scaling[1][1], 1.f);
 }
 
 // One chart font per share group, made with the group's first chart.

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <locale>
 #include <string>
 
 using namespace plenx::opengl;
@@ -122,6 +123,43 @@ TEST(GLNumbers, TickLabelText) {
         EXPECT_EQ(toString(c.value, c.precision), c.text)
             << c.value << " at " << c.precision;
     }
+}
+
+// Tick labels of small values: the mantissa with the decimals asked for,
+// rounded (9.96e-7 at one decimal is 1.0e-6), the exponent without a plus
+// or leading zeros, zero as "0".
+TEST(GLNumbers, ExponentLabelText) {
+    const struct {
+        double value;
+        int precision;
+        const char* text;
+    } cases[] = {
+        {1.5e-6, 1, "1.5e-6"},     {-2.25e30, 2, "-2.25e30"},
+        {0.0, 1, "0"},             {-0.0, 3, "0"},
+        {1e-40, 1, "1.0e-40"},     {9.96e-7, 1, "1.0e-6"},
+        {1.0, 1, "1.0e0"},         {12345.0, 2, "1.23e4"},
+        {4.9406564584124654e-324, 1, "4.9e-324"},
+        {-1.25e-7, 3, "-1.250e-7"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(toExponentString(c.value, c.precision), c.text)
+            << c.value << " at " << c.precision;
+    }
+}
+
+// Both forms of tick labels write the decimal point of the global C++
+// locale, as a program that sets one (a decimal comma here) reads numbers.
+TEST(GLNumbers, LabelFormsShareTheDecimalPointOfTheGlobalLocale) {
+    struct DecimalComma : std::numpunct<char> {
+        char do_decimal_point() const override { return ','; }
+    };
+    const std::locale comma(std::locale::classic(), new DecimalComma);
+    const std::locale was = std::locale::global(comma);
+    const std::string fixed = toString(0.5, 2);
+    const std::string exponent = toExponentString(-1.5e-6, 1);
+    std::locale::global(was);
+    EXPECT_EQ(fixed, "0,50");
+    EXPECT_EQ(exponent, "-1,5e-6");
 }
 
 TEST(ShaderProgram, GoodProgramWithoutGeometryShader) {

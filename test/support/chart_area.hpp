@@ -62,5 +62,33 @@ bool anyNear(const Picture& p, double x, double y, int r, Match match) {
     return false;
 }
 
+// The plot area of a 2D chart as its border shows it in a frame, for
+// charts whose margins follow their labels: the leftmost and rightmost
+// columns dark over most of the frame's height (labels and ticks darken
+// only a few pixels of a column), and the rows where a column between the
+// first two X ticks turns dark going down and up from the frame's middle.
+// The frame's middle must lie in the plot area, and nothing in the plot
+// area be dark but the border (data in colours). The area's left is -0.5
+// when no border shows.
+inline Area borderArea(const Picture& p) {
+    auto dark = [](const Rgba& c) {
+        return c.r < 100 && c.g < 100 && c.b < 100;
+    };
+    int left = -1, right = -1;
+    for (int x = 0; x < p.width(); ++x) {
+        int n = 0;
+        for (int y = 0; y < p.height(); ++y) n += dark(p.at(x, y)) ? 1 : 0;
+        if (n < p.height() * 6 / 10) continue;
+        if (left < 0) left = x;
+        right = x;
+    }
+    if (left < 0) return {-0.5, -0.5, -0.5, -0.5};
+    const int column = left + (right - left) / 16;
+    int bottom = p.height() / 2, top = p.height() / 2;
+    while (bottom > 0 && !dark(up(p, column, bottom))) --bottom;
+    while (top < p.height() - 1 && !dark(up(p, column, top))) ++top;
+    return {left + 0.5, right + 0.5, bottom + 0.5, top + 0.5};
+}
+
 }  // namespace test
 }  // namespace plenx

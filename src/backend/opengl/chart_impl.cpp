@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <mutex>
 
 namespace glsl {
@@ -63,6 +62,23 @@ constexpr float BLACK[] = {0.f, 0.f, 0.f, 1.f};
 // read the same value with two.
 constexpr int LABEL_DECIMALS = 2;
 
+// Up to this many decimals the labels stay in fixed form; an axis that
+// needs more is written in exponent form where that is shorter.
+constexpr int FIXED_DECIMALS = 6;
+
+// The most decimals searched in each form: enough for the ticks between
+// neighbouring denormal floats in fixed form, and for any double in the
+// mantissa of the exponent form.
+constexpr int MOST_FIXED_DECIMALS = 60;
+constexpr int MOST_MANTISSA_DECIMALS = 17;
+
+// A tick value this small against the step is zero but for the rounding
+// of the limits, and is written as zero.
+constexpr double ZERO_SHARE_OF_STEP = 1e-6;
+
+// One form of tick labels: a value written with a number of decimals.
+using LabelForm = std::string (*)(double, int);
+
 // Whether two labels read the same value: the same text, or zero with and
 // without a minus.
 bool sameReading(const std::string& a, const std::string& b) {
@@ -73,36 +89,31 @@ bool sameReading(const std::string& a, const std::string& b) {
     return zero(a) && zero(b);
 }
 
-// The most decimals that tell floats of a magnitude apart: past them the
-// digits show only how the float was rounded.
-int resolvedDecimals(const float magnitude) {
-    const float next =
-        std::nextafter(magnitude, std::numeric_limits<float>::infinity());
-    const double spacing =
-        static_cast<double>(next) - static_cast<double>(magnitude);
-    if (!std::isfinite(spacing) || spacing <= 0.0) return LABEL_DECIMALS;
-    return std::max(LABEL_DECIMALS,
-                    static_cast<int>(std::floor(-std::log10(spacing))));
-}
-
-// Decimals for the labels of finite values given in their order along the
-// axis: two, or the fewest more at which every two neighbours read
-// different values, as far as the floats resolve them.
-int labelDecimals(const std::vector<float>& along) {
-    float magnitude = 0.f;
-    for (const float v : along) magnitude = std::max(magnitude, std::fabs(v));
-    const int most = resolvedDecimals(magnitude);
-    for (int decimals = LABEL_DECIMALS; decimals < most; ++decimals) {
+// The fewest decimals from `fewest` up to `most` at which every two
+// neighbours of the values, given in their order along the axis, read
+// different values in `form`; `most` when none does.
+int decimalsApart(const std::vector<double>& along, const LabelForm form,
+                  const int fewest, const int most) {
+    for (int decimals = fewest; decimals < most; ++decimals) {
         bool apart = true;
-        std::string previous = toString(along.front(), decimals);
+        std::string previous = form(along.front(), decimals);
         for (size_t i = 1; i < along.size() && apart; ++i) {
-            std::string next = toString(along[i], decimals);
+            std::string next = form(along[i], decimals);
             apart = !sameReading(previous, next);
             previous = std::move(next);
         }
         if (apart) return decimals;
     }
     return most;
+}
+
+// The length of the longest label of the values in `form`.
+size_t longestLabel(const std::vector<double>& values, const LabelForm form,
+                    const int decimals) {
+    size_t longest = 0;
+    for (const double v : values)
+        longest = std::max(longest, form(v, decimals).size());
+    return longest;
 }
 
 }  // namespace
@@ -242,28 +253,48 @@ void AbstractChart::drawRenderables(const int windowId, const int x,
 
 size_t AbstractChart::makeAxisLabels(std::vector<std::string>& labels,
                                      const float lo, const float hi) const {
+    // The values in double precision from the limits as given, in tick
+    // order: the centre first, then the pairs outward. Values that are
+    // zero but for rounding are zero.
     const int half = (tickCount - 1) / 2;
-    const float mid = (lo + hi) * 0.5f;
-    const float step = (hi - lo) / static_cast<float>(tickCount - 1);
-    // The values in tick order, the centre first, then the pairs outward;
-    // and the same along the axis, from -half steps to +half.
-    std::vector<float> values(1, mid);
+    const double mid = (static_cast<double>(lo) + static_cast<double>(hi)) / 2;
+    const double step = (static_cast<double>(hi) - static_cast<double>(lo)) /
+                        static_cast<double>(tickCount - 1);
+    auto tick = [&](const int j) {
+        const double v = mid + static_cast<double>(j) * step;
+        return std::fabs(v) < ZERO_SHARE_OF_STEP * std::fabs(step) ? 0.0 : v;
+    };
+    std::vector<double> values(1, tick(0));
     for (int j = 1; j <= half; ++j) {
-        values.push_back(mid - static_cast<float>(j) * step);
-        values.push_back(mid + static_cast<float>(j) * step);
+        values.push_back(tick(-j));
+        values.push_back(tick(j));
     }
-    std::vector<float> along;
-    for (int j = half; j >= 1; --j) along.push_back(values[2 * j - 1]);
-    along.push_back(mid);
-    for (int j = 1; j <= half; ++j) along.push_back(values[2 * j]);
+    // The same along the axis, from -half steps to +half.
+    std::vector<double> along;
+    for (int j = -half; j <= half; ++j) along.push_back(tick(j));
 
     // Two decimals, unless neighbouring ticks would then read the same
-    // value: equal limits read the same everywhere and keep two.
-    const bool spread = lo != hi && std::isfinite(lo) && std::isfinite(hi);
-    const int decimals = spread ? labelDecimals(along) : LABEL_DECIMALS;
+    // value: equal limits, and limits that are not finite, keep two. An
+    // axis that needs more than FIXED_DECIMALS is written in exponent
+    // form where that is shorter (small values).
+    LabelForm form = toString;
+    int decimals = LABEL_DECIMALS;
+    if (lo != hi && std::isfinite(lo) && std::isfinite(hi)) {
+        decimals = decimalsApart(along, toString, LABEL_DECIMALS,
+                                 MOST_FIXED_DECIMALS);
+        if (decimals > FIXED_DECIMALS) {
+            const int mantissa = decimalsApart(along, toExponentString, 1,
+                                               MOST_MANTISSA_DECIMALS);
+            if (longestLabel(along, toExponentString, mantissa) <
+                longestLabel(along, toString, decimals)) {
+                form = toExponentString;
+                decimals = mantissa;
+            }
+        }
+    }
     size_t longest = 0;
     for (size_t i = 0; i < values.size(); ++i) {
-        labels.push_back(toString(values[i], decimals));
+        labels.push_back(form(values[i], decimals));
         if (i > 0) longest = std::max(longest, labels.back().size());
     }
     return longest;

@@ -128,10 +128,13 @@ class AbstractChart : public AbstractRenderable {
     /// Records that the texts were laid out for a vpW by vpH viewport.
     void textLaidOut(const int vPW, const int vPH);
 
-    /// The labels of one axis with limits lo and hi, in tick order, with
-    /// two decimals, or as many more as neighbouring ticks need to read
-    /// different values; returns the length of the longest label other
-    /// than the centre one.
+    /// The labels of one axis with limits lo and hi, in tick order, of the
+    /// tick values taken in double precision: fixed with two decimals, or
+    /// the fewest more at which neighbouring ticks read different values;
+    /// where that is more than six, in exponent form with the fewest
+    /// mantissa decimals (one at least) at which they do, when that is
+    /// shorter. Returns the length of the longest label other than the
+    /// centre one.
     size_t makeAxisLabels(std::vector<std::string>& labels, const float lo,
                           const float hi) const;
 

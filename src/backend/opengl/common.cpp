@@ -62,11 +62,29 @@ float clampTo01(const float a) {
     return a;
 }
 
-std::string toString(const float value, const int precision) {
+std::string toString(const double value, const int precision) {
     std::ostringstream ss;
-    ss << std::fixed << std::setprecision(precision)
-       << static_cast<double>(value);
+    ss << std::fixed << std::setprecision(precision) << value;
     return ss.str();
+}
+
+std::string toExponentString(const double value, const int precision) {
+    if (value == 0.0) return "0";
+    std::ostringstream ss;
+    ss << std::scientific << std::setprecision(precision) << value;
+    const std::string text = ss.str();
+    // The stream writes the exponent with a sign and two digits at least:
+    // "1.5e-06", "2.25e+30".
+    const size_t e = text.find_first_of("eE");
+    if (e == std::string::npos) return text;  // not finite
+    size_t digits = e + 1;
+    const bool negative = digits < text.size() && text[digits] == '-';
+    if (digits < text.size() && (text[digits] == '-' || text[digits] == '+'))
+        ++digits;
+    const size_t first = text.find_first_not_of('0', digits);
+    const std::string exponent =
+        first == std::string::npos ? "0" : text.substr(first);
+    return text.substr(0, e) + (negative ? "e-" : "e") + exponent;
 }
 
 namespace {

@@ -38,8 +38,16 @@ inline bool fitsIn32Bits(size_t bytes) { return bytes <= UINT32_MAX; }
 /// Components of a colour clamped to [0, 1]; NaN comes back unchanged.
 float clampTo01(const float a);
 
-/// Fixed-point text with `precision` decimals, as tick labels use.
-std::string toString(const float value, const int precision);
+/// Fixed-point text with `precision` decimals, as tick labels use: the
+/// decimal point of the global C++ locale, no exponent, a minus also for
+/// negative values that round to zero. Floats are taken exactly.
+std::string toString(const double value, const int precision);
+
+/// Exponent text with `precision` decimals in the mantissa, for tick
+/// labels of small values: "1.5e-6", "-2.25e30", the exponent without a
+/// plus or leading zeros; "0" for zero. The mantissa is written as
+/// toString writes numbers, with the decimal point of the global C++ locale.
+std::string toExponentString(const double value, const int precision);
 
 /// Ids of the three shaders of a program; geometry 0 when there is none.
 struct Shaders {

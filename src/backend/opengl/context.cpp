@@ -183,9 +183,9 @@ const std::vector<glbinding::AbstractFunction*>& functionsResolvedAtOnce() {
         &B::PixelStorei, &B::PointSize, &B::ReadBuffer, &B::ReadPixels,
         &B::Scissor, &B::ShaderSource, &B::TexImage2D, &B::TexParameteri,
         &B::TexSubImage2D, &B::Uniform1f, &B::Uniform1i, &B::Uniform2fv,
-        &B::Uniform4fv, &B::UniformBlockBinding, &B::UniformMatrix4fv,
-        &B::UnmapBuffer, &B::UseProgram, &B::VertexAttribDivisor,
-        &B::VertexAttribPointer, &B::Viewport,
+        &B::Uniform3fv, &B::Uniform4fv, &B::UniformBlockBinding,
+        &B::UniformMatrix4fv, &B::UnmapBuffer, &B::UseProgram,
+        &B::VertexAttribDivisor, &B::VertexAttribPointer, &B::Viewport,
         // The resolve of the frame read back (wtk::Widget).
         &B::BindFramebuffer, &B::BindRenderbuffer, &B::BlitFramebuffer,
         &B::CheckFramebufferStatus, &B::DeleteFramebuffers,

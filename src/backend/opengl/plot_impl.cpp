@@ -105,7 +105,11 @@ const RenderProgram& plot_impl::markerProgram() {
 
 glm::mat4 plot_impl::computeTransformMat(const glm::mat4 view,
                                          const glm::mat4 orient) {
-    return view * orient * MODEL * dataMapping(limits, 3);
+    return view * orient * MODEL * dataMapping(limits, 3).scaling;
+}
+
+glm::vec3 plot_impl::dataOrigin() const {
+    return dataMapping(limits, dimensions).origin;
 }
 
 void plot_impl::render(const int windowId, const int x, const int y,
@@ -121,12 +125,14 @@ void plot_impl::render(const int windowId, const int x, const int y,
     const BlendScope blending(perVertexAlphas);
 
     const glm::mat4 transform = computeTransformMat(view, orient);
+    const glm::vec3 origin = dataOrigin();
 
     if (plotType == PN_PLOT_LINE) {
         const RenderProgram& line = lineProgram();
         line.program.bind();
         glUniformMatrix4fv(line.transform, 1, GL_FALSE,
                            glm::value_ptr(transform));
+        glUniform3fv(line.origin, 1, glm::value_ptr(origin));
         glUniform4fv(line.color, 1, color);
         if (line.perVertex) {
             glUniform2fv(line.range, 3, limits);
@@ -148,6 +154,7 @@ void plot_impl::render(const int windowId, const int x, const int y,
         marker.program.bind();
         glUniformMatrix4fv(marker.transform, 1, GL_FALSE,
                            glm::value_ptr(transform));
+        glUniform3fv(marker.origin, 1, glm::value_ptr(origin));
         if (marker.perVertex) {
             glUniform1i(marker.perVertexColors, perVertexColors);
             glUniform1i(marker.perVertexAlphas, perVertexAlphas);
@@ -166,7 +173,7 @@ void plot_impl::render(const int windowId, const int x, const int y,
 glm::mat4 plot2d_impl::computeTransformMat(const glm::mat4 view,
                                            const glm::mat4 orient) {
     (void)orient;
-    return view * dataMapping(limits, 2);
+    return view * dataMapping(limits, 2).scaling;
 }
 
 }  // namespace opengl

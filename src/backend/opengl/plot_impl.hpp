@@ -56,9 +56,13 @@ class plot_impl : public AbstractRenderable {
     float getMarkerSize() const { return markerSize; }
     bool usesPerVertexRadii() const { return perVertexRadii; }
 
-    /// The transform of the plot's data: its limits map onto [-1, 1].
+    /// The transform of the plot's data, less its origin: its limits map
+    /// onto [-1, 1].
     virtual glm::mat4 computeTransformMat(const glm::mat4 view,
                                           const glm::mat4 orient);
+    /// What the shaders subtract from every point before the transform:
+    /// the min of each of the plot's axes.
+    glm::vec3 dataOrigin() const;
 
   protected:
     /// The line program of this frame: the plain one while every vertex

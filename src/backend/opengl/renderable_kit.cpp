@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -37,6 +38,7 @@ RenderProgram::RenderProgram(const ProgramSource& source, const bool perVertex)
               source.geometry.empty() ? nullptr : source.geometry.c_str()),
       perVertex(perVertex) {
     transform = program.getUniformLocation("transform");
+    origin = program.getUniformLocation("dataOrigin");
     model = program.getUniformLocation("modelMat");
     perVertexColors = program.getUniformLocation("isPVCOn");
     perVertexAlphas = program.getUniformLocation("isPVAOn");
@@ -127,17 +129,30 @@ void pointAttribute(const GLuint location, const GLBuffer& buffer,
     if (divisor) glVertexAttribDivisor(location, divisor);
 }
 
-glm::mat4 dataMapping(const float* limits, const int axes) {
-    glm::mat4 t(1.f);
+DataMapping dataMapping(const float* limits, const int axes) {
+    DataMapping mapping;
     for (int axis = 0; axis < axes; ++axis) {
         const float lo = limits[2 * axis];
-        const float range = limits[2 * axis + 1] - lo;
-        const float scale =
-            std::fabs(static_cast<double>(range)) < 0.001 ? 1.f : 2.f / range;
-        t[axis][axis] = scale;
-        t[3][axis] = -1.f - lo * scale;
+        const float hi = limits[2 * axis + 1];
+        float scale = 1.f;
+        if (std::isfinite(lo) && std::isfinite(hi)) {
+            mapping.origin[axis] = lo;
+            // In double: the range of the largest floats overflows a float,
+            // and 2 over the range of neighbouring denormals does.
+            const double range =
+                static_cast<double>(hi) - static_cast<double>(lo);
+            if (range != 0.0) {
+                const double most = std::numeric_limits<float>::max();
+                scale = static_cast<float>(
+                    std::max(-most, std::min(most, 2.0 / range)));
+            }
+        } else if (std::isfinite(lo) || std::isfinite(hi)) {
+            mapping.origin[axis] = std::isfinite(lo) ? lo : hi;
+        }
+        mapping.scaling[axis][axis] = scale;
+        mapping.scaling[3][axis] = -1.f;
     }
-    return t;
+    return mapping;
 }
 
 const glm::mat4 MODEL =

@@ -4,8 +4,9 @@
 // built from:
 //   - the checks of their constructors, one text each;
 //   - their programs, a plain and a per-vertex variant chosen by a flag;
-//   - the mapping of the chart's limits onto the [-1, 1] cube, and the
-//     turn that stands data z up in 3D charts.
+//   - the mapping of the chart's limits onto the [-1, 1] cube (an origin
+//     the shaders subtract, then a matrix), and the turn that stands data
+//     z up in 3D charts.
 // The attribute locations and the shared shader sources are in
 // shared_shaders.hpp.
 
@@ -58,6 +59,7 @@ struct RenderProgram {
     const bool perVertex;
 
     GLint transform = -1;        ///< "transform"
+    GLint origin = -1;           ///< "dataOrigin"
     GLint model = -1;            ///< "modelMat"
     GLint perVertexColors = -1;  ///< "isPVCOn"
     GLint perVertexAlphas = -1;  ///< "isPVAOn"
@@ -116,10 +118,23 @@ void pointAttribute(GLuint location, const GLBuffer& buffer, GLint components,
 
 // Mapping --------------------------------------------------------------------
 
-/// The matrix that maps each of the first `axes` axes from [min, max] of the
-/// six limits (x min, x max, y min, ...) onto [-1, 1]; a range narrower
-/// than 0.001 is only offset. Further axes are left as they are.
-glm::mat4 dataMapping(const float* limits, int axes);
+/// Where the chart's limits put data: a point p is drawn at
+/// scaling x (p - origin). Each of the first `axes` axes maps [min, max] of
+/// the six limits (x min, x max, y min, ...) onto [-1, 1], with its min as
+/// the origin. The vertex shaders subtract the origin ("dataOrigin") before
+/// they scale: exact for points near it, so that a narrow range far from
+/// zero keeps its points apart, where a float matrix taking the point
+/// itself would round them together. Further axes are left as they are.
+struct DataMapping {
+    glm::vec3 origin{0.f};
+    glm::mat4 scaling{1.f};
+};
+
+/// The mapping of the limits. It is finite for any limits: equal limits
+/// are only offset (min onto -1); limits that are not both finite are
+/// offset so, from the finite one or from 0; a scale beyond the floats
+/// (limits a few denormals apart) is the largest float.
+DataMapping dataMapping(const float* limits, int axes);
 
 /// The turn of 3D charts: data (x, y, z) becomes (y, z, x), so that the
 /// data's z is the chart's vertical.

@@ -21,6 +21,17 @@ float clipToBox(vec3 p) {
 }
 )";
 
+// Where the vertex shaders put a point: its offset from "dataOrigin",
+// exact for points near it, then "transform". (A float matrix taking the
+// point itself would round points of a narrow range far from zero
+// together.)
+std::string placedPoint(const int dimensions) {
+    const char* const offset = dimensions == 2
+                                   ? "vec4(point.xy - dataOrigin.xy, 0, 1)"
+                                   : "vec4(point.xyz - dataOrigin, 1)";
+    return std::string("    gl_Position = transform * ") + offset + ";\n";
+}
+
 // The per-vertex shader of points in 2 or 3 dimensions. With `boxClip`
 // (3 dimensions) it also passes on the point's height in the chart's box
 // and writes the box's clip distances.
@@ -32,6 +43,7 @@ std::string pointVertexShader(const int dimensions, const bool boxClip) {
 layout(location = 2) in float alpha;
 layout(location = 3) in float pointsize;
 uniform mat4 transform;
+uniform vec3 dataOrigin;
 uniform bool isPVROn;
 uniform float psize;
 )";
@@ -41,9 +53,7 @@ uniform float psize;
     source += "void main(void) {\n";
     if (boxClip) source += "    height = clipToBox(point);\n";
     source += "    pervcol = vec4(color, alpha);\n";
-    source += dimensions == 2
-                  ? "    gl_Position = transform * vec4(point.xy, 0, 1);\n"
-                  : "    gl_Position = transform * vec4(point.xyz, 1);\n";
+    source += placedPoint(dimensions);
     source += "    gl_PointSize = isPVROn ? pointsize : psize;\n}\n";
     return source;
 }
@@ -117,11 +127,12 @@ void main(void) {
 const std::string plain_plot3_vs = R"(#version 330
 layout(location = 0) in vec3 point;
 uniform mat4 transform;
+uniform vec3 dataOrigin;
 out float height;
 )" + box_clip + R"(
 void main(void) {
     height = clipToBox(point);
-    gl_Position = transform * vec4(point.xyz, 1);
+    gl_Position = transform * vec4(point.xyz - dataOrigin, 1);
 }
 )";
 
@@ -217,6 +228,7 @@ std::string plainPointVertexShader(const int dimensions, const bool pointSize) {
     source += dimensions == 2 ? "layout(location = 0) in vec2 point;\n"
                               : "layout(location = 0) in vec3 point;\n";
     source += "uniform mat4 transform;\n";
+    source += "uniform vec3 dataOrigin;\n";
     if (pointSize) {
         // The marker colour is passed on from every point, unless it is
         // built into the fragment stage: fragments read it more cheaply
@@ -228,9 +240,7 @@ std::string plainPointVertexShader(const int dimensions, const bool pointSize) {
         source += "#endif\n";
     }
     source += "void main(void) {\n";
-    source += dimensions == 2
-                  ? "    gl_Position = transform * vec4(point.xy, 0, 1);\n"
-                  : "    gl_Position = transform * vec4(point.xyz, 1);\n";
+    source += placedPoint(dimensions);
     if (pointSize) {
         source += "    gl_PointSize = psize;\n";
         source += "#ifndef COLOUR_CONSTANT\n";

@@ -15,7 +15,11 @@
 //     only programs that cut at the box link these two, and every draw
 //     with them sets "minmaxs"; BoxClipScope (common.hpp) turns the
 //     distances on around those draws for the drivers that ask for it;
-//   - every fragment shader writes `vec4 outputColor`.
+//   - every fragment shader writes `vec4 outputColor`;
+//   - the vertex shaders of data points (plots, surfaces, vector fields)
+//     map the point less the uniform vec3 "dataOrigin", in data
+//     coordinates (DataMapping, renderable_kit.hpp); clip distances and
+//     heights take the point as it is.
 // A vertex shader of another renderable that feeds histogram_fs or
 // marker_fs declares `out vec4 pervcol;`.
 //
@@ -41,8 +45,8 @@ constexpr unsigned VALUE_LOC = 3;
 /// shaders read one float.
 constexpr unsigned DIRECTION_LOC = 4;
 
-/// 2D points: "point" vec2 at transform x (x, y, 0, 1); uniforms
-/// "transform", "isPVROn", "psize".
+/// 2D points: "point" vec2 less "dataOrigin" at transform x (x, y, 0, 1);
+/// uniforms "transform", "dataOrigin", "isPVROn", "psize".
 extern const std::string marker2d_vs;
 
 /// 3D points: as marker2d_vs with "point" vec3. Writes no clip distances:
@@ -71,8 +75,8 @@ extern const std::string flat_color_fs;
 /// distances of plot3_vs.
 extern const std::string plot3_fs;
 
-/// plot3_vs without per-vertex data: "point" (vec3) at "transform", with
-/// `height` and the box's clip distances from "minmaxs".
+/// plot3_vs without per-vertex data: "point" (vec3) less "dataOrigin" at
+/// "transform", with `height` and the box's clip distances from "minmaxs".
 extern const std::string plain_plot3_vs;
 
 /// plot3_fs with its switches off: the height colour inside the box, opaque.
@@ -82,9 +86,10 @@ extern const std::string plain_plot3_fs;
 /// "marker_type" (int), "marker_color" (vec4).
 extern const std::string marker_fs;
 
-/// The plain vertex shader of points in 2 or 3 dimensions: "point" at
-/// "transform", and with `pointSize` the sprite size "psize" and the
-/// marker colour "marker_color" rgb, opaque, passed on as flatColor.
+/// The plain vertex shader of points in 2 or 3 dimensions: "point" less
+/// "dataOrigin" at "transform", and with `pointSize` the sprite size
+/// "psize" and the marker colour "marker_color" rgb, opaque, passed on as
+/// flatColor.
 std::string plainPointVertexShader(int dimensions, bool pointSize);
 
 /// marker_fs with the shape `type` built in: its test alone.

@@ -150,7 +150,11 @@ const RenderProgram& surface_impl::markerProgram() {
 
 glm::mat4 surface_impl::computeTransformMat(const glm::mat4& view,
                                             const glm::mat4& orient) const {
-    return view * orient * MODEL * dataMapping(limits, 3);
+    return view * orient * MODEL * dataMapping(limits, 3).scaling;
+}
+
+glm::vec3 surface_impl::dataOrigin() const {
+    return dataMapping(limits, 3).origin;
 }
 
 void surface_impl::render(const int windowId, const int x, const int y,
@@ -178,6 +182,7 @@ void surface_impl::drawMesh(const int windowId, const glm::mat4& transform) {
     const RenderProgram& mesh = meshProgram();
     mesh.program.bind();
     glUniformMatrix4fv(mesh.transform, 1, GL_FALSE, glm::value_ptr(transform));
+    glUniform3fv(mesh.origin, 1, glm::value_ptr(dataOrigin()));
     glUniform2fv(mesh.range, 3, limits);
     if (mesh.perVertex) {
         glUniform1i(mesh.perVertexColors, perVertexColors);
@@ -202,6 +207,7 @@ void surface_impl::drawMarkers(const int windowId,
     marker.program.bind();
     glUniformMatrix4fv(marker.transform, 1, GL_FALSE,
                        glm::value_ptr(transform));
+    glUniform3fv(marker.origin, 1, glm::value_ptr(dataOrigin()));
     glUniform4fv(marker.color, 1, color);
     glUniform1f(marker.pointSize, MARKER_SIZE);
     if (marker.perVertex) {

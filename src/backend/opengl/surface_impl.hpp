@@ -66,10 +66,13 @@ class surface_impl : public AbstractRenderable {
     /// Draws with a finished transform: the mesh, then the markers.
     virtual void renderGraph(const int windowId, const glm::mat4& transform);
 
-    /// The transform of the grid's data: each axis maps its limits onto
-    /// [-1, 1], and data z stands up in the chart.
+    /// The transform of the grid's data, less its origin: each axis maps
+    /// its limits onto [-1, 1], and data z stands up in the chart.
     glm::mat4 computeTransformMat(const glm::mat4& view,
                                   const glm::mat4& orient) const;
+    /// What the shaders subtract from every point before the transform:
+    /// the min of each axis.
+    glm::vec3 dataOrigin() const;
 
     unsigned int rows() const { return xPoints; }
     unsigned int rowLength() const { return yPoints; }

@@ -10,11 +10,12 @@
 // Each source is a body: the version line, and "#define PER_VERTEX" for the
 // variant that reads the colour and alpha buffers, are put in front of it.
 //
-// The vertex shader maps the point and its direction into the chart's
-// [-1, 1] cube ("modelMat"); the geometry shader builds the arrow there, of
-// one size whatever the direction's length, and draws it with "transform"
-// (the chart's view, and in 3D the cell's rotation). Attribute locations
-// are those of glsl::POINT_LOC, COLOR_LOC, ALPHA_LOC and DIRECTION_LOC.
+// The vertex shader maps the point, less "dataOrigin", and its direction
+// into the chart's [-1, 1] cube ("modelMat"); the geometry shader builds
+// the arrow there, of one size whatever the direction's length, and draws
+// it with "transform" (the chart's view, and in 3D the cell's rotation).
+// Attribute locations are those of glsl::POINT_LOC, COLOR_LOC, ALPHA_LOC
+// and DIRECTION_LOC.
 
 namespace glsl {
 
@@ -27,9 +28,10 @@ layout(location = 2) in float alpha;
 out vec4 arrowColor;
 #endif
 uniform mat4 modelMat;
+uniform vec3 dataOrigin;
 out vec3 arrowDirection;
 void main(void) {
-    gl_Position = modelMat * vec4(point, 1.0);
+    gl_Position = modelMat * vec4(point - dataOrigin, 1.0);
     arrowDirection = mat3(modelMat) * direction;
 #ifdef PER_VERTEX
     arrowColor = vec4(color, alpha);
@@ -272,7 +274,11 @@ const RenderProgram& vector_field_impl::arrowProgram() {
 }
 
 glm::mat4 vector_field_impl::computeModelMatrix() const {
-    return MODEL * dataMapping(limits, 3);
+    return MODEL * dataMapping(limits, 3).scaling;
+}
+
+glm::vec3 vector_field_impl::dataOrigin() const {
+    return dataMapping(limits, dimensions).origin;
 }
 
 glm::mat4 vector_field_impl::computeViewMatrix(const glm::mat4& view,
@@ -303,6 +309,7 @@ void vector_field_impl::render(const int windowId, const int x, const int y,
     const RenderProgram& arrows = arrowProgram();
     arrows.program.bind();
     glUniformMatrix4fv(arrows.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniform3fv(arrows.origin, 1, glm::value_ptr(dataOrigin()));
     glUniformMatrix4fv(arrows.transform, 1, GL_FALSE,
                        glm::value_ptr(transform));
     glUniform4fv(arrows.color, 1, color);
@@ -321,7 +328,7 @@ void vector_field_impl::render(const int windowId, const int x, const int y,
 }
 
 glm::mat4 vector_field2d_impl::computeModelMatrix() const {
-    return dataMapping(limits, 2);
+    return dataMapping(limits, 2).scaling;
 }
 
 glm::mat4 vector_field2d_impl::computeViewMatrix(const glm::mat4& view,

@@ -38,10 +38,14 @@ class vector_field_impl : public AbstractRenderable {
     int dimensionCount() const { return dimensions; }
     unsigned int pointCount() const { return numPoints; }
 
-    /// Where the points go: the chart's limits onto the [-1, 1] cube, in
-    /// 3D turned so that data z is the chart's vertical, as 3D plots are.
-    /// Directions go through the same mapping, then are normalised.
+    /// Where the points go, less their origin: the chart's limits onto the
+    /// [-1, 1] cube, in 3D turned so that data z is the chart's vertical,
+    /// as 3D plots are. Directions go through the same matrix, then are
+    /// normalised.
     virtual glm::mat4 computeModelMatrix() const;
+    /// What the shader subtracts from every point before the model matrix:
+    /// the min of each mapped axis.
+    glm::vec3 dataOrigin() const;
     /// What the arrows, built in the cube, are drawn with: the caller's
     /// view and, in 3D, the cell's rotation.
     virtual glm::mat4 computeViewMatrix(const glm::mat4& view,
