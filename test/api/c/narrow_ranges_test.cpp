@@ -28,6 +28,7 @@ using plenx::test::boxOf;
 using plenx::test::covers;
 using plenx::test::cubeSpot;
 using plenx::test::cubeUnitUp;
+using plenx::test::sceneScaleOf;
 using plenx::test::near;
 using plenx::test::Picture;
 using plenx::test::Rgba;
@@ -189,16 +190,21 @@ class NarrowRanges : public plenx::test::Scene {
         return shares;
     }
 
-    static Spot spotIn3D(const std::vector<double>& s, int w, int h) {
-        return cubeSpot(2 * s[0] - 1, 2 * s[1] - 1, 2 * s[2] - 1, w, h);
+    // The scene of a 3D chart is drawn smaller where its labels need room:
+    // at the scale the frame shows.
+    static Spot spotIn3D(const std::vector<double>& s, int w, int h,
+                         double scale) {
+        return cubeSpot(2 * s[0] - 1, 2 * s[1] - 1, 2 * s[2] - 1, w, h, scale);
     }
 };
 
 // Three points of a 2D chart, as shares of its axes: away from the ticks,
 // which are drawn over what lies on the border at an axis of equal limits.
 const Shares SHARES_2D = {{0.2, 0.7}, {0.45, 0.2}, {0.8, 0.55}};
-// Three points of a 3D chart.
-const Shares SHARES_3D = {{0.2, 0.7, 0.3}, {0.45, 0.2, 0.8}, {0.8, 0.55, 0.6}};
+// Three points of a 3D chart, away from the ticks (an eighth of the cube
+// apart) also where the scene is drawn at half its size.
+const Shares SHARES_3D = {
+    {0.2, 0.7, 0.3}, {0.45, 0.2, 0.8}, {0.8, 0.55, 0.5625}};
 
 // A blue line through three points under red square markers of 12 pixels
 // at them: each marker where the plot area puts its point (cut at the
@@ -345,13 +351,15 @@ TEST_F(NarrowRanges, ScatterAndLineIn3D) {
                  {1, 0, 0, 1, 0, 0, 1, 0, 0});
         }
         const Picture p = draw(window, chart);
+        const double scale = sceneScaleOf(p);
+        ASSERT_GE(scale, 0.5);
 
         // A point on a face of the box (an axis of equal limits) has the
         // depth of the grid lines there, which may keep a row or column of
         // its marker.
         for (size_t i = 0; i < 3; ++i) {
             SCOPED_TRACE(testing::Message() << "point " << i);
-            const Spot at = spotIn3D(sharesOf(r, xyz, 3, i), w, h);
+            const Spot at = spotIn3D(sharesOf(r, xyz, 3, i), w, h, scale);
             expectShape(boxAround(p, at, 14, isRed), at,
                         {6, 6, 6, 6, 1.5, 1.5, 1.5, 1.5}, nullptr);
         }
@@ -364,7 +372,7 @@ TEST_F(NarrowRanges, ScatterAndLineIn3D) {
                 inside = inside && s[k] > 0.05 && s[k] < 0.95;
             }
             if (!inside || mirrored(r)) continue;
-            const Spot mid = spotIn3D(s, w, h);
+            const Spot mid = spotIn3D(s, w, h, scale);
             EXPECT_TRUE(anyNear(p, mid.x, mid.y, 1, isBlue))
                 << "segment " << i << " at " << mid.x << ", " << mid.y;
         }
@@ -410,11 +418,13 @@ TEST_F(NarrowRanges, SurfacesIn3D) {
                  {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0});
         }
         const Picture p = draw(window, chart);
+        const double scale = sceneScaleOf(p);
+        ASSERT_GE(scale, 0.5);
 
         double left = w, right = 0, bottom = h, top = 0;
         Spot at[4];
         for (size_t i = 0; i < 4; ++i) {
-            at[i] = spotIn3D(sharesOf(r, xyz, 3, i), w, h);
+            at[i] = spotIn3D(sharesOf(r, xyz, 3, i), w, h, scale);
             left = std::min(left, at[i].x);
             right = std::max(right, at[i].x);
             bottom = std::min(bottom, at[i].y);
@@ -452,7 +462,6 @@ TEST_F(NarrowRanges, SurfacesIn3D) {
 TEST_F(NarrowRanges, ArrowsIn3D) {
     const int w = 600, h = 600;
     pn_window window = open(w, h);
-    const double unit = cubeUnitUp(h);
     const std::vector<Ranges> rows = table();
     for (size_t row = 0; row < rows.size(); ++row) {
         const Ranges& r = rows[row];
@@ -474,10 +483,13 @@ TEST_F(NarrowRanges, ArrowsIn3D) {
         }
         const Picture p = draw(window, chart);
 
+        const double scale = sceneScaleOf(p);
+        ASSERT_GE(scale, 0.5);
+        const double unit = cubeUnitUp(h, scale);
         const bool down = r.z.hi < r.z.lo;
         for (size_t i = 0; i < 3; ++i) {
             SCOPED_TRACE(testing::Message() << "point " << i);
-            const Spot at = spotIn3D(sharesOf(r, xyz, 3, i), w, h);
+            const Spot at = spotIn3D(sharesOf(r, xyz, 3, i), w, h, scale);
             const Box box = boxAround(p, at, 16, isReddish);
             ASSERT_GT(box.count, 10);
             EXPECT_NEAR((box.left + box.right + 1) / 2.0, at.x, 1);
