@@ -386,28 +386,30 @@ class chart3d_impl::Layout {
         if (o != Outcome::FITS) return o;
         const size_t yEnd = texts.size();
 
-        // A title at `pen`, moved the least that brings it inside the
-        // viewport, then along `away` until clear of the other texts.
+        // A title at `pen`, or as far along `away` as keeps it clear of the
+        // other texts, each place moved the least that brings it inside the
+        // viewport.
         auto placeTitle = [&](const int axis, const bool vertical,
-                              const InkBox& ink, glm::vec2 pen,
+                              const InkBox& ink, const glm::vec2 pen,
                               const glm::vec2 away, const glm::vec2 middle) {
             auto shift = [](const float lo, const float hi, const float size) {
                 if (lo < MARGIN) return MARGIN - lo;
                 if (hi > size - MARGIN) return size - MARGIN - hi;
                 return 0.f;
             };
-            const InkBox box = moved(ink, pen);
-            pen += glm::vec2(shift(box.left, box.right, w),
-                             shift(box.bottom, box.top, h));
             const float farthest = w + h;
             for (float t = 0.f; t <= farthest; t += 1.f) {
-                const InkBox b = moved(ink, whole(pen + t * away));
+                glm::vec2 p = whole(pen + t * away);
+                const InkBox there = moved(ink, p);
+                p += glm::vec2(shift(there.left, there.right, w),
+                               shift(there.bottom, there.top, h));
+                const InkBox b = moved(ink, p);
                 if (!inside(b, w, h, MARGIN)) break;
                 if (clearOfTexts(b, TITLE_GAP) && offTheBox(b)) {
                     const std::string* const titles[3] = {
                         &chart.xTitle, &chart.yTitle, &chart.zTitle};
-                    texts.push_back({titles[axis], whole(pen + t * away), b,
-                                     vertical, true, axis, 0, middle});
+                    texts.push_back(
+                        {titles[axis], p, b, vertical, true, axis, 0, middle});
                     return true;
                 }
             }
