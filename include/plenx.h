@@ -340,7 +340,21 @@ PN_API pn_err pn_load_system_font(pn_font font, const char* const fontName);
  * room for its labels and titles, keeps at least half the viewport's width
  * and height: where the margins would take more, they are narrowed in
  * proportion, and the text beside the plot runs out of the viewport, which
- * cuts it. Needs a current context. The caller owns the handle;
+ * cuts it.
+ * A 3D chart lays out its labels and titles from the size their text
+ * measures, for each viewport it is drawn into: Z labels left of their
+ * ticks, X and Y labels below theirs (a label whose neighbour is in the way
+ * goes at most a line lower), the Z title upright left of the Z labels or
+ * across above them, the X and Y titles beyond their axis's labels. Every
+ * text keeps a few pixels inside the viewport and clear of the other texts
+ * and of the axis lines and ticks. Where that does not fit beside the box,
+ * the whole scene (box, ticks and everything the chart holds) is drawn
+ * smaller about the viewport's centre, just enough, down to half its size;
+ * a chart whose text fits keeps its box where it is. Where even that is not
+ * enough, titles are left out (Y first, then X, then Z), and the labels of
+ * an axis whose ticks lie too close for them are thinned to every 2nd (4th,
+ * 8th) tick, always the two ends among them, rather than printed over each
+ * other. Needs a current context. The caller owns the handle;
  * *out is written only on success.
  * PN_ERR_INVALID_ARGUMENT (caller): chartType is not 2 or 3.
  * PN_ERR_FONT_CONFIG, PN_ERR_FREETYPE (platform): the chart font "Vera"
@@ -359,10 +373,21 @@ PN_API pn_err pn_set_chart_axes_titles(pn_chart chart, const char* xTitle,
                                        const char* yTitle, const char* zTitle);
 
 /* Sets the range each axis shows and regenerates the tick labels. Any
- * values are taken: a range narrower than 0.001 is not scaled, and max
- * below min mirrors the axis. Every renderable of the chart draws in these
- * units (see the buffers of sections 7 to 9). Always PN_SUCCESS; needs no
- * context. */
+ * values are taken: each axis maps [min, max] onto its length however
+ * narrow the range (the data is offset before it is scaled, so that a
+ * range of 0.0005 around -84.4 draws as precisely as one around 0), max
+ * below min mirrors the axis, and only equal limits (or NaN or infinite
+ * ones) leave it unscaled, offset so that min lies at its start. Every
+ * renderable of the chart draws in these units (see the buffers of
+ * sections 7 to 9).
+ * The labels of an axis, one at each of its 9 ticks, name the values
+ * between the limits, computed in double precision: with two decimals, or
+ * with the fewest more (up to six) at which every two neighbouring labels
+ * read differently ("1000.00000" to "1000.00012" for 1000 to 1000.0001).
+ * Where even six are not enough, small values are written with an exponent
+ * when that is shorter ("1.0e-30" to "2.0e-30", zero as "0"), others keep
+ * the decimals they need. Equal limits give labels of two decimals.
+ * Always PN_SUCCESS; needs no context. */
 PN_API pn_err pn_set_chart_axes_limits(pn_chart chart, const float xmin,
                                        const float xmax, const float ymin,
                                        const float ymax, const float zmin,
@@ -608,7 +633,8 @@ PN_API pn_err pn_get_histogram_alpha_buffer_size(unsigned int* out,
  *   radii   one float per point: the marker's size in pixels, its whole
  *           width (a diameter, not a radius, whatever the buffer's name).
  * Until its buffer id is asked for, every point takes the plot's colour
- * (green at first), is opaque and has the plot's marker size (12 pixels
+ * (green at first; a 3D line is coloured by height instead, see
+ * pn_set_plot_color), is opaque and has the plot's marker size (12 pixels
  * at first). A marker of size s is drawn in a square of s x s pixels
  * centred on its point: a square fills it, a circle has diameter s, the
  * other shapes reach its edges, and a point is a dot of diameter s / 5.
@@ -624,9 +650,13 @@ PN_API pn_err pn_create_plot(pn_plot* out, const unsigned int numPoints,
  * keeps drawing it. Always PN_SUCCESS. */
 PN_API pn_err pn_destroy_plot(pn_plot plot);
 
-/* Colour of the line and markers while per-point colours are off, and of
- * the legend line. Components are clamped to [0, 1] (NaN: 0); the plot
- * stays opaque whatever the alpha. Always PN_SUCCESS; needs no context. */
+/* Colour of the markers, of a 2D plot's line and of the legend line while
+ * per-point colours are off. A 3D plot's line does not take it: it is
+ * coloured by height, its hue running from red at the chart's z max through
+ * yellow, green, cyan, blue and magenta back to red at z min (the colour
+ * buffer decides once per-point colours are on). Components are clamped to
+ * [0, 1] (NaN: 0); the plot stays opaque whatever the alpha. Always
+ * PN_SUCCESS; needs no context. */
 PN_API pn_err pn_set_plot_color(pn_plot plot, const float red, const float green,
                                 const float blue, const float alpha);
 

@@ -266,6 +266,21 @@ class PN_API Font {
 /// half the viewport's width and height: where the margins would take
 /// more, they are narrowed in proportion, and the text beside the plot runs
 /// out of the viewport, which cuts it.
+///
+/// A 3D chart lays out its labels and titles from the size their text
+/// measures, for each viewport it is drawn into: Z labels left of their
+/// ticks, X and Y labels below theirs (a label whose neighbour is in the
+/// way goes at most a line lower), the Z title upright left of the Z labels
+/// or across above them, the X and Y titles beyond their axis's labels.
+/// Every text keeps a few pixels inside the viewport and clear of the other
+/// texts and of the axis lines and ticks. Where that does not fit beside
+/// the box, the whole scene (box, ticks and everything the chart holds) is
+/// drawn smaller about the viewport's centre, just enough, down to half its
+/// size; a chart whose text fits keeps its box where it is. Where even that
+/// is not enough, titles are left out (Y first, then X, then Z), and the
+/// labels of an axis whose ticks lie too close for them are thinned to
+/// every 2nd (4th, 8th) tick, always the two ends among them, rather than
+/// printed over each other.
 class PN_API Chart {
   public:
     /// Needs a current context. PN_ERR_INVALID_ARGUMENT (caller): a type
@@ -290,6 +305,19 @@ class PN_API Chart {
     void setAxesTitles(const char* xTitle, const char* yTitle,
                        const char* zTitle = nullptr);
     /// Data range shown along each axis; the z range matters on 3D charts.
+    /// Each axis maps [min, max] onto its length however narrow the range
+    /// (the data is offset before it is scaled, so that a range of 0.0005
+    /// around -84.4 draws as precisely as one around 0); max below min
+    /// mirrors the axis, and only equal limits (or NaN or infinite ones)
+    /// leave it unscaled, offset so that min lies at its start.
+    /// The labels of an axis, one at each of its 9 ticks, name the values
+    /// between the limits, computed in double precision: with two decimals,
+    /// or with the fewest more (up to six) at which every two neighbouring
+    /// labels read differently ("1000.00000" to "1000.00012" for 1000 to
+    /// 1000.0001). Where even six are not enough, small values are written
+    /// with an exponent when that is shorter ("1.0e-30" to "2.0e-30", zero
+    /// as "0"), others keep the decimals they need. Equal limits give labels
+    /// of two decimals.
     void setAxesLimits(const float xmin, const float xmax, const float ymin,
                        const float ymax, const float zmin = 0.f,
                        const float zmax = 0.f);
@@ -511,9 +539,14 @@ class PN_API Plot {
     /// The handle, as the C plot functions take it; never throws.
     pn_plot get() const;
 
-    /// The colour of every point, as 0xRRGGBBAA.
+    /// The colour of the markers, of a 2D plot's line and of the legend
+    /// line while per-point colours are off, as 0xRRGGBBAA. A 3D plot's
+    /// line does not take it: it is coloured by height, its hue running
+    /// from red at the chart's z max through yellow, green, cyan, blue and
+    /// magenta back to red at z min (the colour buffer decides once
+    /// per-point colours are on).
     void setColor(const Color color);
-    /// The colour of every point; components are clamped to [0, 1] (NaN: 0).
+    /// The same colour by components, clamped to [0, 1] (NaN: 0).
     void setColor(const float red, const float green, const float blue,
                   const float alpha);
     /// The legend text of the chart; NULL is taken as empty.
