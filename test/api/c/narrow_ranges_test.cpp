@@ -165,6 +165,26 @@ class NarrowRanges : public plenx::test::Scene {
         return c;
     }
 
+    // Three red arrows on the chart at `points` along `directions`, red by
+    // per-point colours when `perPoint`; null when it cannot be made.
+    pn_vector_field redArrows(pn_chart c, const std::vector<float>& points,
+                              const std::vector<float>& directions,
+                              bool perPoint) {
+        pn_vector_field f = nullptr;
+        EXPECT_EQ(pn_add_vector_field_to_chart(&f, c, 3, PN_FLOAT), PN_SUCCESS)
+            << takeLastError();
+        if (!f) return nullptr;
+        fields.push_back(f);
+        EXPECT_EQ(pn_set_vector_field_color(f, 1, 0, 0, 1), PN_SUCCESS);
+        fill(f, pn_get_vector_field_vertex_buffer, points);
+        fill(f, pn_get_vector_field_direction_buffer, directions);
+        if (perPoint) {
+            fill(f, pn_get_vector_field_color_buffer,
+                 {1, 0, 0, 1, 0, 0, 1, 0, 0});
+        }
+        return f;
+    }
+
     // The points at the given shares of the ranges' axes, `dims` floats
     // each.
     static std::vector<float> pointsAt(const Ranges& r, const Shares& shares,
@@ -269,18 +289,9 @@ TEST_F(NarrowRanges, ArrowsIn2D) {
         SCOPED_TRACE(r.name);
         pn_chart chart = chartOf(PN_CHART_2D, r);
         const std::vector<float> xy = pointsAt(r, SHARES_2D, 2);
-        pn_vector_field f = nullptr;
-        ASSERT_EQ(pn_add_vector_field_to_chart(&f, chart, 3, PN_FLOAT),
-                  PN_SUCCESS)
-            << takeLastError();
-        fields.push_back(f);
-        ASSERT_EQ(pn_set_vector_field_color(f, 1, 0, 0, 1), PN_SUCCESS);
-        fill(f, pn_get_vector_field_vertex_buffer, xy);
-        fill(f, pn_get_vector_field_direction_buffer, {0, 1, 0, 1, 0, 1});
-        if (row % 2) {
-            fill(f, pn_get_vector_field_color_buffer,
-                 {1, 0, 0, 1, 0, 0, 1, 0, 0});
-        }
+        const pn_vector_field f =
+            redArrows(chart, xy, {0, 1, 0, 1, 0, 1}, row % 2 != 0);
+        ASSERT_NE(f, nullptr);
         const Picture p = draw(window, chart);
         const Area a = borderArea(p);
         ASSERT_GT(a.right - a.left, 300);
@@ -468,19 +479,9 @@ TEST_F(NarrowRanges, ArrowsIn3D) {
         SCOPED_TRACE(r.name);
         pn_chart chart = chartOf(PN_CHART_3D, r);
         const std::vector<float> xyz = pointsAt(r, SHARES_3D, 3);
-        pn_vector_field f = nullptr;
-        ASSERT_EQ(pn_add_vector_field_to_chart(&f, chart, 3, PN_FLOAT),
-                  PN_SUCCESS)
-            << takeLastError();
-        fields.push_back(f);
-        ASSERT_EQ(pn_set_vector_field_color(f, 1, 0, 0, 1), PN_SUCCESS);
-        fill(f, pn_get_vector_field_vertex_buffer, xyz);
-        fill(f, pn_get_vector_field_direction_buffer,
-             {0, 0, 1, 0, 0, 1, 0, 0, 1});
-        if (row % 2) {
-            fill(f, pn_get_vector_field_color_buffer,
-                 {1, 0, 0, 1, 0, 0, 1, 0, 0});
-        }
+        const pn_vector_field f = redArrows(
+            chart, xyz, {0, 0, 1, 0, 0, 1, 0, 0, 1}, row % 2 != 0);
+        ASSERT_NE(f, nullptr);
         const Picture p = draw(window, chart);
 
         const double scale = sceneScaleOf(p);
