@@ -283,6 +283,62 @@ TEST_F(ChartInternals, LabelsOfLimitsBeyondTheFloats) {
     EXPECT_EXIT(labelAll(), ::testing::ExitedWithCode(0), "^all labelled\n$");
 }
 
+// The tick labels of a 2D chart never print over each other: where the
+// ticks of an axis lie too close for its labels (a small viewport, long
+// labels), every 2nd, 4th or 8th is shown, the ends among them, or where
+// even the ends would meet, the middle one alone; X labels keep 4 pixels
+// apart side by side, Y labels 2 one over the other. Where they fit, every
+// label is shown.
+TEST_F(ChartInternals, LabelsOf2DChartsNeverOverprint) {
+    const struct {
+        int w, h;
+    } viewports[] = {{160, 120}, {200, 150}, {400, 300}, {800, 600}};
+    const float limits[][2] = {{0, 1},
+                               {-1, 1},
+                               {-84.4005f, -84.4f},
+                               {1000, 1000.0001f},
+                               {1e6f, 2e6f}};
+    pn_chart c = nullptr;
+    ASSERT_EQ(pn_create_chart(&c, PN_CHART_2D), PN_SUCCESS);
+    charts.push_back(c);
+    const auto& chart =
+        dynamic_cast<const opengl::chart2d_impl&>(*getChart(c)->impl());
+    for (const auto& v : viewports) {
+        for (const auto& l : limits) {
+            SCOPED_TRACE(testing::Message() << v.w << " x " << v.h << ", "
+                                            << l[0] << ".." << l[1]);
+            ASSERT_EQ(pn_set_chart_axes_limits(c, l[0], l[1], l[0], l[1], 0, 0),
+                      PN_SUCCESS);
+            ASSERT_EQ(pn_render_chart(window, c, 0, 0, v.w, v.h), PN_SUCCESS);
+            for (int axis = 0; axis < 2; ++axis) {
+                SCOPED_TRACE(axis == 0 ? "X" : "Y");
+                const auto& ink = chart.shownLabelInk(axis);
+                EXPECT_TRUE(ink.size() == 9 || ink.size() == 5 ||
+                            ink.size() == 3 || ink.size() == 2 ||
+                            ink.size() == 1)
+                    << ink.size();
+                // Sorted along the axis, neighbours apart.
+                std::vector<opengl::font_impl::InkBox> along = ink;
+                std::sort(along.begin(), along.end(),
+                          [&](const auto& a, const auto& b) {
+                              return axis == 0 ? a.left < b.left
+                                               : a.bottom < b.bottom;
+                          });
+                for (size_t i = 1; i < along.size(); ++i) {
+                    if (axis == 0) {
+                        EXPECT_GE(along[i].left - along[i - 1].right, 4.f) << i;
+                    } else {
+                        EXPECT_GE(along[i].bottom - along[i - 1].top, 2.f) << i;
+                    }
+                }
+                if (v.w == 800 && std::fabs(l[0]) <= 1) {
+                    EXPECT_EQ(ink.size(), 9u);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(ChartInternals, PlotAreaTransformOf800By600) {
     auto& chart = dynamic_cast<opengl::chart2d_impl&>(newChart());
     // [-1, 1] onto the pixel centres 101.5..780.5 and 49.5..591.5.

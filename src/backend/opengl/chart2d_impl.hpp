@@ -44,6 +44,14 @@ class chart2d_impl : public AbstractChart {
 
     int getEffectiveRightMargin() const { return effectiveRightMargin; }
 
+    /// Where the ink of the tick labels shown lies as last laid out, X
+    /// (`axis` 0) or Y (1), in pixels of the viewport up from its
+    /// lower-left corner, in tick order: every label, or every 2nd, 4th or
+    /// 8th where neighbours would come too close.
+    const std::vector<font_impl::InkBox>& shownLabelInk(const int axis) const {
+        return labelInk[axis == 0 ? 0 : 1];
+    }
+
   protected:
     // The steps of render(), in the order they run.
     void drawGrid(const int windowId, const PlotArea& area);
@@ -75,6 +83,7 @@ class chart2d_impl : public AbstractChart {
     /// the last X label needs it.
     int effectiveRightMargin = 0;
     std::vector<std::string> laidOutLegends;
+    std::vector<font_impl::InkBox> labelInk[2];
 };
 
 }  // namespace opengl
