@@ -77,16 +77,20 @@ ShareGroup::~ShareGroup() {
 
 namespace {
 
+// Destroys the toolkit window kept for the threads that had the context of
+// `life` selected, unless another side of the hand-over did already.
+void destroyKeptWindow(const Liveness& life) {
+    if (GLFWwindow* kept = life->orphan.exchange(nullptr))
+        wtk::destroyDetachedWindow(kept);
+}
+
 // This thread no longer has the context of `life` selected (its toolkit
 // has switched away already). The last thread to leave a destroyed
 // window's context destroys the toolkit window kept for it.
 void leave(const Liveness& life) {
     if (!life) return;
-    if (life->selectors.fetch_sub(1) == 1 && !life->alive.load()) {
-        if (GLFWwindow* orphan = life->orphan.exchange(nullptr)) {
-            wtk::destroyDetachedWindow(orphan);
-        }
-    }
+    if (life->selectors.fetch_sub(1) == 1 && !life->alive.load())
+        destroyKeptWindow(life);
 }
 
 // A thread ends: it no longer has any context selected. The context still
@@ -153,6 +157,14 @@ void clearCurrentContext() {
     const Liveness left = std::move(current.alive);
     current = CurrentContext{};
     leave(left);
+}
+
+void handOverWindow(const Liveness& life, GLFWwindow* window) {
+    // Whichever side sees the other done destroys it: this one, when no
+    // thread has the context selected now, or the last thread to leave it.
+    life->orphan.store(window);
+    life->alive.store(false);
+    if (life->selectors.load() == 0) destroyKeptWindow(life);
 }
 
 void requireContext() {

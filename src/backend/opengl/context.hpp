@@ -97,6 +97,12 @@ void setCurrentContext(const window_impl* window, int windowId,
 /// Forgets the record of this thread (no context is current any more).
 void clearCurrentContext();
 
+/// The window of `life` is gone: its toolkit window, handed over detached,
+/// goes to the threads that have its context selected, and the last of
+/// them to select another destroys it; when none has it selected any more,
+/// it is destroyed now.
+void handOverWindow(const Liveness& life, GLFWwindow* window);
+
 /// Throws std::out_of_range (none of the library's error classes, so the
 /// interfaces report PN_ERR_UNKNOWN with an empty text) when this thread
 /// has no context selected, or selected the context of a window destroyed

@@ -511,15 +511,9 @@ void window_impl::release(const Previous& previous) noexcept {
     if (!selectedHere && alive->selectors.load() > 0) {
         releaseObjects();
         // The GLFW window stays, hidden, until the last of those threads
-        // lets go of it, or is destroyed here when they all did meanwhile:
-        // whichever side sees the other done destroys it.
-        alive->orphan.store(widget->detachWindow());
+        // lets go of it (or they all did meanwhile).
+        handOverWindow(alive, widget->detachWindow());
         widget.reset();
-        alive->alive.store(false);
-        if (alive->selectors.load() == 0) {
-            if (GLFWwindow* orphan = alive->orphan.exchange(nullptr))
-                wtk::destroyDetachedWindow(orphan);
-        }
         unregisterLiveWindow(windowId);
         return;
     }
