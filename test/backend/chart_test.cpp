@@ -686,8 +686,7 @@ TEST_F(ChartInternals, TextsOf3DChartsLieApartInsideTheViewport) {
     ASSERT_EQ(pn_set_chart_axes_titles(c, "easting (m)", "northing (m)",
                                        "sin(x) cos(y)"),
               PN_SUCCESS);
-    const auto& chart = dynamic_cast<const opengl::chart3d_impl&>(
-        *getChart(c)->impl());
+    auto& chart = dynamic_cast<opengl::chart3d_impl&>(*getChart(c)->impl());
     for (const auto& v : viewports) {
         for (const auto& l : limits) {
             SCOPED_TRACE(testing::Message() << v.w << " x " << v.h << ", "
@@ -696,7 +695,9 @@ TEST_F(ChartInternals, TextsOf3DChartsLieApartInsideTheViewport) {
                                                l[0], l[1]),
                       PN_SUCCESS);
             ASSERT_EQ(pn_render_chart(window, c, 0, 0, v.w, v.h), PN_SUCCESS);
-            const auto& ink = chart.textInk();
+            // As the draw laid them out.
+            std::vector<opengl::font_impl::InkBox> ink;
+            for (const auto& t : chart.layOut(v.w, v.h)) ink.push_back(t.ink);
             const size_t length = chart.getXLabels()[1].size();
             ASSERT_EQ(ink.size(), length >= v.thinnedFrom ? 22u : 30u);
             for (size_t i = 0; i < ink.size(); ++i) {

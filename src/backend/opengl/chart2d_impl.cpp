@@ -301,37 +301,29 @@ void chart2d_impl::layOutLabelsAndTitles(const PlotArea& area,
         const glm::vec4 c = area.transform * glm::vec4(px, py, 0.f, 1.f);
         return glm::vec2((c.x + 1.f) * w * 0.5f, (c.y + 1.f) * h * 0.5f);
     };
-    // The labels of an axis, each at its tick. Where the ticks lie too
-    // close for them (a small viewport, long labels), only every 2nd, 4th
-    // or 8th label is shown, the two ends among them, or the middle one
-    // alone, rather than labels printed over each other.
-    struct Placed {
-        glm::vec2 pen;
-        font_impl::InkBox ink;
-        int step;  // ticks from the axis's middle
-    };
+    // The labels of an axis, each at its tick, in tick order. Where the
+    // ticks lie too close for them (a small viewport, long labels), only
+    // every 2nd, 4th or 8th label is shown, the two ends among them, or the
+    // middle one alone, rather than labels printed over each other.
     const int half = (tickCount - 1) / 2;
-    auto stepOf = [](const size_t i) {
-        const int j = static_cast<int>(i);
-        return j % 2 == 1 ? -(j + 1) / 2 : j / 2;
-    };
     auto addThinned = [&](const std::vector<std::string>& labels,
-                          const std::vector<Placed>& placed,
+                          const std::vector<glm::vec2>& pens,
                           const bool across) {
-        // Neighbours along the axis, for every `every` ticks, apart?
+        std::vector<font_impl::InkBox>& ink = labelInk[across ? 0 : 1];
+        ink.clear();
+        for (size_t i = 0; i < labels.size(); ++i)
+            ink.push_back(moved(font.inkBox(labels[i], TEXT_SIZE), pens[i]));
+        // Whether the labels of every `every`-th tick keep apart from their
+        // neighbours along the axis.
         auto apart = [&](const int every) {
             const font_impl::InkBox* before = nullptr;
             for (int step = -half; step <= half; step += every) {
-                for (const Placed& p : placed) {
-                    if (p.step != step || p.ink.empty()) continue;
-                    if (before &&
-                        (across ? before->right + LABEL_GAP_ACROSS > p.ink.left &&
-                                      p.ink.right + LABEL_GAP_ACROSS > before->left
-                                : before->top + LABEL_GAP_UP > p.ink.bottom &&
-                                      p.ink.top + LABEL_GAP_UP > before->bottom))
-                        return false;
-                    before = &p.ink;
-                }
+                const font_impl::InkBox& b = ink[tickIndex(step)];
+                if (before &&
+                    (across ? before->right + LABEL_GAP_ACROSS > b.left
+                            : before->top + LABEL_GAP_UP > b.bottom))
+                    return false;
+                before = &b;
             }
             return true;
         };
@@ -340,44 +332,38 @@ void chart2d_impl::layOutLabelsAndTitles(const PlotArea& area,
         // Where even the two ends are too long for the axis, its middle
         // one alone.
         const bool middleOnly = !apart(every);
-        std::vector<font_impl::InkBox>& shown = labelInk[across ? 0 : 1];
-        shown.clear();
-        for (size_t i = 0; i < placed.size(); ++i) {
-            if (middleOnly ? placed[i].step != 0
-                           : (placed[i].step + half) % every != 0)
+        std::vector<font_impl::InkBox> shown;
+        for (int step = -half; step <= half; ++step) {
+            if (middleOnly ? step != 0 : !shownEvery(step, half, every))
                 continue;
-            const float pos[2] = {placed[i].pen.x, placed[i].pen.y};
+            const size_t i = tickIndex(step);
+            const float pos[2] = {pens[i].x, pens[i].y};
             text.add(font, pos, labels[i], TEXT_SIZE);
-            shown.push_back(placed[i].ink);
+            shown.push_back(ink[i]);
         }
+        ink = std::move(shown);
     };
     // Where the Y labels start: the Y title keeps its column left of them,
     // and moves left with them where the margin was cut.
     float yLabelsFrom = Y_LABELS_FROM;
-    std::vector<Placed> placed;
+    std::vector<glm::vec2> pens;
     for (size_t i = 0; i < yLabels.size(); ++i) {
         const glm::vec2 a = at(tickTextX[i], tickTextY[i]);
         const float width = font.textWidth(yLabels[i], TEXT_SIZE);
-        const glm::vec2 pen(whole(a.x - tick - width),
-                            whole(a.y - Y_LABEL_DROP));
-        placed.push_back({pen, moved(font.inkBox(yLabels[i], TEXT_SIZE), pen),
-                          stepOf(i)});
-        yLabelsFrom = std::min(yLabelsFrom, pen.x);
+        pens.emplace_back(whole(a.x - tick - width), whole(a.y - Y_LABEL_DROP));
+        yLabelsFrom = std::min(yLabelsFrom, pens.back().x);
     }
-    addThinned(yLabels, placed, false);
-    placed.clear();
+    addThinned(yLabels, pens, false);
+    pens.clear();
     for (size_t i = 0; i < xLabels.size(); ++i) {
         const size_t k = static_cast<size_t>(tickCount) + i;
         const glm::vec2 a = at(tickTextX[k], tickTextY[k]);
         const float width = font.textWidth(xLabels[i], TEXT_SIZE);
         // Centred under the tick, or as near as the viewport allows.
         const float x = std::min(a.x - 0.5f * width, w - width);
-        const glm::vec2 pen(whole(std::max(0.f, x)),
-                            whole(a.y - X_LABEL_DROP));
-        placed.push_back({pen, moved(font.inkBox(xLabels[i], TEXT_SIZE), pen),
-                          stepOf(i)});
+        pens.emplace_back(whole(std::max(0.f, x)), whole(a.y - X_LABEL_DROP));
     }
-    addThinned(xLabels, placed, true);
+    addThinned(xLabels, pens, true);
     if (!yTitle.empty()) {
         const glm::vec2 a = at(-1.f, 0.f);
         const float width = font.textWidth(yTitle, TEXT_SIZE);

@@ -46,7 +46,7 @@ class chart2d_impl : public AbstractChart {
 
     /// Where the ink of the tick labels shown lies as last laid out, X
     /// (`axis` 0) or Y (1), in pixels of the viewport up from its
-    /// lower-left corner, in tick order: every label, or every 2nd, 4th or
+    /// lower-left corner, along the axis: every label, or every 2nd, 4th or
     /// 8th where neighbours would come too close.
     const std::vector<font_impl::InkBox>& shownLabelInk(const int axis) const {
         return labelInk[axis == 0 ? 0 : 1];

@@ -262,10 +262,6 @@ class chart3d_impl::Layout {
                          (k * c.y / c.w + 1.f) * h * 0.5f);
     }
 
-    glm::vec3 anchor(const size_t k) const {
-        return {chart.tickTextX[k], chart.tickTextY[k], chart.tickTextZ[k]};
-    }
-
     /// Places the texts at scale k as the attempt says, into `texts`.
     Outcome place(const float k, const Attempt& attempt,
                   int* crowded = nullptr) {
@@ -276,9 +272,14 @@ class chart3d_impl::Layout {
             at(k, {1.f, -1.f, -1.f}), at(k, {1.f, 1.f, -1.f})};
         const float tick = static_cast<float>(chart.tickSize);
         const float bar = 0.12f * tick;  // half a tick mark's thickness
+        // Where the ticks lie, in the order of their anchors, and the bars
+        // drawn there.
+        ticks.clear();
         marks.clear();
         for (size_t i = 0; i < chart.tickTextX.size(); ++i) {
-            const glm::vec2 t = at(k, anchor(i));
+            const glm::vec2 t = at(k, {chart.tickTextX[i], chart.tickTextY[i],
+                                       chart.tickTextZ[i]});
+            ticks.push_back(t);
             // Z ticks (the first axis of the anchors) lie across.
             const bool across = i < static_cast<size_t>(chart.tickCount);
             marks.push_back(across ? InkBox{t.x - 0.5f * tick,
@@ -323,15 +324,12 @@ class chart3d_impl::Layout {
             const int every = 1 << attempt.thin[axis];
             for (int s = -half; s <= half; ++s) {
                 const int step = descending ? -s : s;
-                if ((step + half) % every != 0) continue;
-                const size_t i = step == 0  ? 0
-                                 : step < 0 ? static_cast<size_t>(-2 * step - 1)
-                                            : static_cast<size_t>(2 * step);
+                if (!shownEvery(step, half, every)) continue;
+                const size_t i = tickIndex(step);
                 if (i >= labels.size()) continue;
                 const InkBox& ink = labelInk[axis][i];
                 if (ink.empty()) continue;
-                const glm::vec2 t = at(k, anchor(offset + i));
-                glm::vec2 p = whole(pen(t, labelWidth[axis][i]));
+                glm::vec2 p = whole(pen(ticks[offset + i], labelWidth[axis][i]));
                 bool clear = false;
                 for (float pushed = 0.f; pushed <= maxPush; pushed += 1.f) {
                     if (clearOfTexts(moved(ink, p), LABEL_GAP)) {
@@ -351,7 +349,7 @@ class chart3d_impl::Layout {
                     return Outcome::NO_ROOM;
                 }
                 texts.push_back({&labels[i], p, box, false, false, axis,
-                                 step, t});
+                                 step});
             }
             return Outcome::FITS;
         };
@@ -391,7 +389,7 @@ class chart3d_impl::Layout {
         // viewport.
         auto placeTitle = [&](const int axis, const bool vertical,
                               const InkBox& ink, const glm::vec2 pen,
-                              const glm::vec2 away, const glm::vec2 middle) {
+                              const glm::vec2 away) {
             auto shift = [](const float lo, const float hi, const float size) {
                 if (lo < MARGIN) return MARGIN - lo;
                 if (hi > size - MARGIN) return size - MARGIN - hi;
@@ -409,7 +407,7 @@ class chart3d_impl::Layout {
                     const std::string* const titles[3] = {
                         &chart.xTitle, &chart.yTitle, &chart.zTitle};
                     texts.push_back(
-                        {titles[axis], p, b, vertical, true, axis, 0, middle});
+                        {titles[axis], p, b, vertical, true, axis, 0});
                     return true;
                 }
             }
@@ -457,13 +455,13 @@ class chart3d_impl::Layout {
             const InkBox there = moved(upright, beside);
             if (inside(there, w, h, MARGIN) &&
                 clearOfTexts(there, TITLE_GAP) && offTheBox(there)) {
-                texts.push_back({&chart.zTitle, beside, there, true, true, 2,
-                                 0, middle});
+                texts.push_back(
+                    {&chart.zTitle, beside, there, true, true, 2, 0});
             } else {
                 const InkBox& flat = titleFlat[2];
                 const glm::vec2 over = whole(glm::vec2(
                     right - flat.right, top + TITLE_GAP - flat.bottom));
-                if (!placeTitle(2, false, flat, over, up, middle))
+                if (!placeTitle(2, false, flat, over, up))
                     return Outcome::NO_ROOM;
             }
         }
@@ -473,14 +471,14 @@ class chart3d_impl::Layout {
             const glm::vec2 middle = at(k, {0.f, -1.f, -1.f});
             const glm::vec2 pen = beyondLabels(titleFlat[0], middle,
                                                awayFromX, xFirst, yFirst);
-            if (!placeTitle(0, false, titleFlat[0], pen, awayFromX, middle))
+            if (!placeTitle(0, false, titleFlat[0], pen, awayFromX))
                 return Outcome::NO_ROOM;
         }
         if ((attempt.titles & 2u) && !titleFlat[1].empty()) {
             const glm::vec2 middle = at(k, {1.f, 0.f, -1.f});
             const glm::vec2 pen = beyondLabels(titleFlat[1], middle,
                                                awayFromY, yFirst, yEnd);
-            if (!placeTitle(1, false, titleFlat[1], pen, awayFromY, middle))
+            if (!placeTitle(1, false, titleFlat[1], pen, awayFromY))
                 return Outcome::NO_ROOM;
         }
         return Outcome::FITS;
@@ -495,7 +493,8 @@ class chart3d_impl::Layout {
     const float maxPush;
     std::vector<InkBox> labelInk[3];
     std::vector<float> labelWidth[3];
-    /// The tick marks at the scale tried last.
+    /// The ticks and their marks at the scale tried last.
+    std::vector<glm::vec2> ticks;
     std::vector<InkBox> marks;
     InkBox titleFlat[3];
     InkBox zTitleUpright;
@@ -705,8 +704,6 @@ void chart3d_impl::layOutText(const int vPW, const int vPH) {
         text.add(*labelFont, pos, *t.text, TEXT_SIZE, t.vertical);
     }
     text.endRun();
-    inkBoxes.clear();
-    for (const Text3D& t : laidOutTexts) inkBoxes.push_back(t.ink);
     textLaidOut(vPW, vPH);
 }
 

@@ -46,14 +46,14 @@ class chart3d_impl : public AbstractChart {
         bool title;
         int axis;
         int step;
-        glm::vec2 tick;  ///< a label's tick, a title's axis's middle
     };
 
     /// Lays the texts out for a vpW by vpH viewport, unless they are laid
     /// out for it already, as a draw into such a viewport does: the shown
-    /// labels, Z, X, then Y, each axis's from its lower end up, then the
-    /// titles shown, Z, X, Y. Labels or titles that do not fit are left
-    /// out. Needs a current context (the font).
+    /// labels, Z from the bottom up, X from the left corner and Y from its
+    /// far end to the front corner, then the titles shown, Z, X, Y. Labels
+    /// or titles that do not fit are left out. Needs a current context
+    /// (the font).
     const std::vector<Text3D>& layOut(const int vPW, const int vPH);
 
     /// The size of the scene as last laid out, a fraction of its fixed
@@ -65,10 +65,6 @@ class chart3d_impl : public AbstractChart {
     /// The transform of the box, its ticks and label anchors as drawn: the
     /// fixed one, shrunk by the scene's scale.
     glm::mat4 sceneTransform() const;
-
-    /// Where the ink of each text lies as last laid out: of the texts of
-    /// layOut(), in that order.
-    const std::vector<font_impl::InkBox>& textInk() const { return inkBoxes; }
 
   protected:
     // The steps of render(), in the order they run.
@@ -97,7 +93,6 @@ class chart3d_impl : public AbstractChart {
     class Layout;
 
     std::vector<Text3D> laidOutTexts;
-    std::vector<font_impl::InkBox> inkBoxes;
     float scale = 1.f;
 };
 

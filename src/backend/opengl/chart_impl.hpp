@@ -122,6 +122,22 @@ class AbstractChart : public AbstractRenderable {
     /// Rebuilds the tick-label texts from the limits.
     virtual void generateTickLabels() = 0;
 
+    /// Ticks, their anchors and labels go in tick order: the middle tick
+    /// first, then the pairs outward (-1, +1, -2, +2, ...). The place in
+    /// that order of the tick `step` ticks from the axis's middle.
+    static size_t tickIndex(const int step) {
+        return step == 0  ? 0
+               : step < 0 ? static_cast<size_t>(-2 * step - 1)
+                          : static_cast<size_t>(2 * step);
+    }
+
+    /// Whether the label of the tick `step` ticks from the middle is shown
+    /// where an axis of `half` ticks each side shows every `every`-th: the
+    /// two ends are always among them.
+    static bool shownEvery(const int step, const int half, const int every) {
+        return (step + half) % every == 0;
+    }
+
     /// Whether the texts need laying out again for a vpW by vpH viewport:
     /// something they show changed, or the viewport's size.
     virtual bool textIsStale(const int vPW, const int vPH) const;
