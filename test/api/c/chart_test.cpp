@@ -38,6 +38,20 @@ namespace {
 
 bool isRed(const Rgba& c) { return near(c, 255, 0, 0, 60); }
 
+// A box of pixels that reaches the border whose columns and rows are given
+// on every side, within `slack` pixels, and never passes it.
+void expectReachesTheBorder(const Box& box, int left, int right, int bottom,
+                            int top, int slack) {
+    EXPECT_GE(box.left, left);
+    EXPECT_LE(box.left, left + slack);
+    EXPECT_LE(box.right, right);
+    EXPECT_GE(box.right, right - slack);
+    EXPECT_GE(box.bottom, bottom);
+    EXPECT_LE(box.bottom, bottom + slack);
+    EXPECT_LE(box.top, top);
+    EXPECT_GE(box.top, top - slack);
+}
+
 class ChartTest : public plenx::test::Scene {
   protected:
     // A float plot on the chart through the given (x, y) points.
@@ -274,14 +288,7 @@ TEST_F(ChartTest, RenderablesFillThePlotAreaUpToTheBorder) {
     auto black = [](const Rgba& c) { return c.r < 100 && c.g < 100 && c.b < 100; };
     // Red reaches the border on every side, and lies under it at most.
     auto fillsThePlotArea = [&](const Box& box) {
-        EXPECT_GE(box.left, left);
-        EXPECT_LE(box.left, left + 1);
-        EXPECT_LE(box.right, right);
-        EXPECT_GE(box.right, right - 1);
-        EXPECT_GE(box.bottom, bottom);
-        EXPECT_LE(box.bottom, bottom + 1);
-        EXPECT_LE(box.top, top);
-        EXPECT_GE(box.top, top - 1);
+        expectReachesTheBorder(box, left, right, bottom, top, 1);
     };
 
     // The border itself.
@@ -977,14 +984,7 @@ TEST_F(ChartTest, ViewportsSmallerThanTheMarginsKeepHalfForThePlot) {
             ADD_FAILURE() << "no plot";
             continue;
         }
-        EXPECT_GE(plotted.left, left);
-        EXPECT_LE(plotted.left, left + 2);
-        EXPECT_LE(plotted.right, right);
-        EXPECT_GE(plotted.right, right - 2);
-        EXPECT_GE(plotted.bottom, bottom);
-        EXPECT_LE(plotted.bottom, bottom + 2);
-        EXPECT_LE(plotted.top, top);
-        EXPECT_GE(plotted.top, top - 2);
+        expectReachesTheBorder(plotted, left, right, bottom, top, 2);
     }
 }
 

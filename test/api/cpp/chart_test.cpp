@@ -37,6 +37,14 @@ using plenx::test::takeLastError;
 
 namespace {
 
+// The members that render calls name when they refuse.
+const char* const chartRender =
+    "void plenx::Chart::render(const plenx::Window &, const int, const "
+    "int, const int, const int) const";
+const char* const imageRender =
+    "void plenx::Image::render(const plenx::Window &, const int, const "
+    "int, const int, const int) const";
+
 bool isRed(const Rgba& c) { return near(c, 255, 0, 0, 60); }
 // A red line of one pixel, antialiased: at least half of a pixel red.
 bool isRedLine(const Rgba& c) { return covers(c, 255, 0, 0, 60); }
@@ -291,12 +299,6 @@ TEST_F(CppChartTest, RenderCallsRefuseBadViewportsAndOtherWindows) {
     window.makeCurrent();
     window.grid(1, 1);  // clears
 
-    const char* const chartRender =
-        "void plenx::Chart::render(const plenx::Window &, const int, const "
-        "int, const int, const int) const";
-    const char* const imageRender =
-        "void plenx::Image::render(const plenx::Window &, const int, const "
-        "int, const int, const int) const";
     const char* const negative = "width >= 0 && height >= 0";
     const char* const notCurrent =
         "the window whose context is current on this thread";
@@ -354,12 +356,6 @@ namespace {
     const plenx::Chart chart2d(PN_CHART_2D);
     const plenx::Chart chart3d(PN_CHART_3D);
     const plenx::Image image(2, 2, PN_RGBA, plenx::UNSIGNED_CHAR);
-    const char* const chartRender =
-        "void plenx::Chart::render(const plenx::Window &, const int, const "
-        "int, const int, const int) const";
-    const char* const imageRender =
-        "void plenx::Image::render(const plenx::Window &, const int, const "
-        "int, const int, const int) const";
     const struct {
         const char* name;
         const char* member;
