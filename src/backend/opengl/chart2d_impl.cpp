@@ -34,11 +34,6 @@ constexpr float LABEL_GAP_UP = 2.f;
 // to one.
 float whole(const float v) { return std::floor(v + 0.5f); }
 
-font_impl::InkBox moved(const font_impl::InkBox& box, const glm::vec2 by) {
-    return {box.left + by.x, box.right + by.x, box.bottom + by.y,
-            box.top + by.y};
-}
-
 // The margins at the two ends of one side of the viewport, `side` pixels
 // long: as the text asks for them, or, where they would leave the plot area
 // less than half the side, cut in proportion so that it is half (rounded
@@ -312,7 +307,7 @@ void chart2d_impl::layOutLabelsAndTitles(const PlotArea& area,
         std::vector<font_impl::InkBox>& ink = labelInk[across ? 0 : 1];
         ink.clear();
         for (size_t i = 0; i < labels.size(); ++i)
-            ink.push_back(moved(font.inkBox(labels[i], TEXT_SIZE), pens[i]));
+            ink.push_back(font.inkBox(labels[i], TEXT_SIZE).placedAt(pens[i]));
         // Whether the labels of every `every`-th tick keep apart from their
         // neighbours along the axis.
         auto apart = [&](const int every) {

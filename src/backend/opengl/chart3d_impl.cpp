@@ -74,11 +74,6 @@ using InkBox = font_impl::InkBox;
 // to one.
 glm::vec2 whole(const glm::vec2 v) { return glm::floor(v + 0.5f); }
 
-InkBox moved(const InkBox& box, const glm::vec2 by) {
-    return {box.left + by.x, box.right + by.x, box.bottom + by.y,
-            box.top + by.y};
-}
-
 // Whether at least `gap` pixels lie between two boxes, across or up.
 bool apart(const InkBox& a, const InkBox& b, const float gap) {
     return a.right + gap <= b.left || b.right + gap <= a.left ||
@@ -329,10 +324,11 @@ class chart3d_impl::Layout {
                 if (i >= labels.size()) continue;
                 const InkBox& ink = labelInk[axis][i];
                 if (ink.empty()) continue;
-                glm::vec2 p = whole(pen(ticks[offset + i], labelWidth[axis][i]));
+                glm::vec2 p =
+                    whole(pen(ticks[offset + i], labelWidth[axis][i]));
                 bool clear = false;
                 for (float pushed = 0.f; pushed <= maxPush; pushed += 1.f) {
-                    if (clearOfTexts(moved(ink, p), LABEL_GAP)) {
+                    if (clearOfTexts(ink.placedAt(p), LABEL_GAP)) {
                         clear = true;
                         break;
                     }
@@ -343,7 +339,7 @@ class chart3d_impl::Layout {
                     if (attempt.skip) continue;
                     return Outcome::CROWDED;
                 }
-                const InkBox box = moved(ink, p);
+                const InkBox box = ink.placedAt(p);
                 if (!inside(box, w, h, MARGIN) || !offTheBox(box)) {
                     if (attempt.skip) continue;
                     return Outcome::NO_ROOM;
@@ -398,10 +394,10 @@ class chart3d_impl::Layout {
             const float farthest = w + h;
             for (float t = 0.f; t <= farthest; t += 1.f) {
                 glm::vec2 p = whole(pen + t * away);
-                const InkBox there = moved(ink, p);
+                const InkBox there = ink.placedAt(p);
                 p += glm::vec2(shift(there.left, there.right, w),
                                shift(there.bottom, there.top, h));
-                const InkBox b = moved(ink, p);
+                const InkBox b = ink.placedAt(p);
                 if (!inside(b, w, h, MARGIN)) break;
                 if (clearOfTexts(b, TITLE_GAP) && offTheBox(b)) {
                     const std::string* const titles[3] = {
@@ -452,7 +448,7 @@ class chart3d_impl::Layout {
             const glm::vec2 beside = whole(
                 glm::vec2(leftmost - TITLE_GAP - upright.right,
                           middle.y - 0.5f * (upright.bottom + upright.top)));
-            const InkBox there = moved(upright, beside);
+            const InkBox there = upright.placedAt(beside);
             if (inside(there, w, h, MARGIN) &&
                 clearOfTexts(there, TITLE_GAP) && offTheBox(there)) {
                 texts.push_back(

@@ -199,6 +199,10 @@ class font_impl {
     struct InkBox {
         float left = 0.f, right = 0.f, bottom = 0.f, top = 0.f;
         bool empty() const { return right <= left || top <= bottom; }
+        /// Where the ink lies with the pen at `pen` instead of the origin.
+        InkBox placedAt(const glm::vec2 pen) const {
+            return {left + pen.x, right + pen.x, bottom + pen.y, top + pen.y};
+        }
     };
     InkBox inkBox(const std::string& text, size_t fontSize,
                   bool isVertical = false) const;
